@@ -1,0 +1,38 @@
+// Dropping an image file on the main window makes it the avatar (图片框2). A drop that does
+// not give a picture the box can show keeps the current avatar and says so.
+#include "actions/action_texts.h"
+#include "actions/file_io.h"
+#include "actions/handlers.h"
+#include "app/message_box.h"
+#include "ui/control_numbers.h"
+#include "ui/controls.h"
+#include "ui/drop_target.h"
+#include "ui/main_window.h"
+#include "ui/picture/pic_box.h"
+
+namespace kestrune {
+
+void register_avatar_drop() {
+  HWND main = window_handle(ids::kMainWindow, ids::kMainWindowSelf);
+  if (MainWindow* w = main_window())
+    if (auto* target = dynamic_cast<DropTarget*>(w->control(ids::kDropObject1)))
+      target->register_drop_window(main);
+  set_control_property(ids::kMainWindow, ids::kDropObject1, props::kAcceptFiles, -1, int32_t{1});
+}
+
+void import_avatar(const std::string& dropped) {
+  // Several files arrive as several lines, which name no file: read_file gives nothing.
+  ByteSet bytes = read_file(dropped);
+  const bool shown = !bytes.empty() &&
+                     replace_picture_if_decodable(ids::kMainWindow, ids::kPicBox2, std::move(bytes));
+  if (!shown) {
+    message_box(texts::kImportFailed, MB_ICONWARNING, texts::kHintTitle);
+    return;
+  }
+  // Hiding and showing the picture area repaints all of it: background, new avatar, texts.
+  set_control_property(ids::kMainWindow, ids::kPicBox1, props::kVisible, -1, int32_t{0});
+  set_control_property(ids::kMainWindow, ids::kPicBox1, props::kVisible, -1, int32_t{1});
+  message_box(texts::kImportDone, MB_ICONINFORMATION, texts::kHintTitle);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,22 @@
+// The BMP file written by "保存图片": a 14-byte file header, a 40-byte information header
+// and bottom-up 24-bit rows, each padded to a multiple of 4 bytes.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace kestrune {
+
+inline constexpr size_t kBmpFileHeaderSize = 14;
+inline constexpr size_t kBmpInfoHeaderSize = 40;
+
+// Bytes per row of a 24-bit picture: ((24 * width + 31) / 32) * 4.
+inline uint64_t bmp_row_stride(uint32_t width) { return ((24ull * width + 31) / 32) * 4; }
+
+std::array<uint8_t, kBmpInfoHeaderSize> bmp_info_header(int32_t width, int32_t height, uint32_t image_size);
+
+// File header for a block of `block_size` bytes (information header, colour table, rows).
+std::array<uint8_t, kBmpFileHeaderSize> bmp_file_header(uint32_t block_size, uint32_t header_size,
+                                                        uint16_t bits_per_pixel);
+
+}  // namespace kestrune

@@ -1,0 +1,14 @@
+// The handlers of the user's actions, bound to the main window's events at start-up.
+#pragma once
+#include <string>
+
+namespace kestrune {
+
+void generate_overlay_texts();                     // 按钮1 "生成！"
+void save_composed_picture();                      // 按钮2 "保存图片"
+void open_link_button();                           // 按钮3
+void show_about();                                 // 按钮4 "关于程序"
+void register_avatar_drop();                       // after the welcome box
+void import_avatar(const std::string& dropped);    // 拖放对象1, files dropped
+
+}  // namespace kestrune

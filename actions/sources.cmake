@@ -1,0 +1,13 @@
+# Files of actions/: CORE_SOURCES build everywhere, WIN32_SOURCES only for Windows.
+list(APPEND CORE_SOURCES
+  actions/bmp_file.cpp
+  actions/join_texts.cpp
+)
+list(APPEND WIN32_SOURCES
+  actions/about_and_link.cpp
+  actions/avatar_import.cpp
+  actions/file_io.cpp
+  actions/generate_texts.cpp
+  actions/save_picture.cpp
+  actions/snapshot.cpp
+)

@@ -1,0 +1,22 @@
+// Reaching the main window and its controls by (window number, control number).
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "ui/property_value.h"
+
+namespace kestrune {
+
+// The system window handle of a control; ids::kMainWindowSelf names the main window.
+HWND window_handle(uint32_t window, uint32_t control);
+
+// Reads a property (index -1: the property as a whole). Texts come back as new copies;
+// an empty text comes back absent.
+PropertyValue get_control_property(uint32_t window, uint32_t control, int property, int index = -1);
+
+// Writes a property; never reports failure. The control keeps its own copy of the value.
+void set_control_property(uint32_t window, uint32_t control, int property, int index,
+                          PropertyValue value);
+
+}  // namespace kestrune

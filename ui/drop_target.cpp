@@ -1,0 +1,58 @@
+#include "ui/drop_target.h"
+
+namespace kestrune {
+
+namespace {
+constexpr char kClassName[] = "Kestrune.DropTarget";
+}
+
+DropTarget::DropTarget(const ControlSpec& spec) : Control(spec) {
+  object_.deliver = [this](DropEvent event, const std::string& text) {
+    if (event == DropEvent::Files && on_files_dropped) on_files_dropped(text);
+  };
+}
+
+DropTarget::~DropTarget() { revoke(); }
+
+bool DropTarget::create(HWND parent, int child_id) {
+  if (!register_class(kClassName, 0, nullptr)) return false;
+  host_ = parent;
+  return create_window(0, kClassName, "", 0, parent, child_id);
+}
+
+bool DropTarget::register_drop_window(HWND window) {
+  if (registered_) return false;
+  registered_ = window;  // remembered first: a second call always fails
+  object_.target_window = window;
+  return RegisterDragDrop(window, &object_) == S_OK;
+}
+
+void DropTarget::revoke() {
+  // The registration is revoked on the window the component was created on.
+  if (registered_ && host_) RevokeDragDrop(host_);
+  registered_ = nullptr;
+}
+
+PropertyValue DropTarget::get_property(int property) const {
+  if (property >= 8 && property <= 11) return int32_t{object_.accept[property - 8] ? 1 : 0};
+  return Control::get_property(property);
+}
+
+void DropTarget::set_property(int property, PropertyValue value) {
+  if (property >= 8 && property <= 11) {
+    object_.accept[property - 8] = as_int(value) != 0;
+    return;
+  }
+  if (property == 5) {  // the flag is kept, the window stays hidden
+    visible_ = as_int(value) != 0;
+    return;
+  }
+  Control::set_property(property, std::move(value));
+}
+
+LRESULT DropTarget::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) revoke();
+  return default_handling(msg, wp, lp);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,141 @@
+#include "ui/drop_target_object.h"
+
+#include <shellapi.h>
+
+#include <vector>
+
+#include "ui/drop_rules.h"
+
+namespace kestrune {
+
+namespace {
+
+FORMATETC global_format(CLIPFORMAT format) {
+  return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
+
+// Releases a storage medium on scope exit.
+struct MediumGuard {
+  STGMEDIUM medium{};
+  ~MediumGuard() { if (medium.tymed != TYMED_NULL) ReleaseStgMedium(&medium); }
+};
+
+}  // namespace
+
+DropTargetObject::DropTargetObject()
+    : html_format_(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("HTML Format"))),
+      link_format_(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("UniformResourceLocator"))) {
+  if (FAILED(CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IDropTargetHelper, reinterpret_cast<void**>(&helper_))))
+    helper_ = nullptr;
+}
+
+DropTargetObject::~DropTargetObject() {
+  if (helper_) helper_->Release();
+}
+
+HRESULT DropTargetObject::QueryInterface(REFIID riid, void** out) {
+  if (!out) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
+    *out = static_cast<IDropTarget*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG DropTargetObject::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+
+// The component owns the object; a count reaching zero does not free it.
+ULONG DropTargetObject::Release() { return static_cast<ULONG>(InterlockedDecrement(&references_)); }
+
+bool DropTargetObject::offers(IDataObject* data, CLIPFORMAT format) const {
+  FORMATETC f = global_format(format);
+  return data && data->QueryGetData(&f) == S_OK;
+}
+
+HRESULT DropTargetObject::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) {
+  if (helper_) {
+    POINT p{pt.x, pt.y};
+    helper_->DragEnter(target_window, data, &p, *effect);
+  }
+  // Text, files, link, HTML, in this order, among the kinds switched on; the first one
+  // available ends the check.
+  const CLIPFORMAT formats[4] = {CF_TEXT, CF_HDROP, link_format_, html_format_};
+  const int kinds[4] = {0, 3, 2, 1};
+  for (int i = 0; i < 4; ++i) {
+    if (!accept[kinds[i]]) continue;
+    acceptable_ = offers(data, formats[i]);
+    if (acceptable_) break;
+  }
+  *effect = drop_effect(acceptable_, keys, *effect);
+  return S_OK;
+}
+
+HRESULT DropTargetObject::DragOver(DWORD keys, POINTL pt, DWORD* effect) {
+  if (helper_) {
+    POINT p{pt.x, pt.y};
+    helper_->DragOver(&p, *effect);
+  }
+  *effect = drop_effect(acceptable_, keys, *effect);
+  return S_OK;
+}
+
+HRESULT DropTargetObject::DragLeave() {
+  if (helper_) helper_->DragLeave();
+  acceptable_ = false;
+  return S_OK;
+}
+
+HRESULT DropTargetObject::Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) {
+  if (helper_) {
+    POINT p{pt.x, pt.y};
+    helper_->Drop(data, &p, *effect);
+  }
+  *effect = drop_effect(acceptable_, keys, *effect);
+  if (*effect != kDropNone && data) {
+    if (accept[0] && !offers(data, html_format_)) deliver_text(data, CF_TEXT, DropEvent::Text);
+    if (accept[1]) deliver_text(data, html_format_, DropEvent::Html);
+    if (accept[2]) deliver_text(data, link_format_, DropEvent::Link);
+    if (accept[3]) deliver_files(data);
+  }
+  acceptable_ = false;
+  // Failure in every case: the drag source must never treat the drop as a completed move
+  // (a Shift-drag would otherwise let it delete the user's file).
+  return E_FAIL;
+}
+
+void DropTargetObject::deliver_text(IDataObject* data, CLIPFORMAT format, DropEvent event) {
+  FORMATETC f = global_format(format);
+  MediumGuard m;
+  if (data->GetData(&f, &m.medium) != S_OK || m.medium.tymed != TYMED_HGLOBAL) return;
+  const SIZE_T size = GlobalSize(m.medium.hGlobal);
+  const auto* bytes = static_cast<const char*>(GlobalLock(m.medium.hGlobal));
+  if (!bytes) return;
+  std::string text(bytes, size);
+  GlobalUnlock(m.medium.hGlobal);
+  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+  if (deliver) deliver(event, text);
+}
+
+void DropTargetObject::deliver_files(IDataObject* data) {
+  FORMATETC f = global_format(CF_HDROP);
+  std::vector<std::string> paths;
+  {
+    MediumGuard m;
+    if (data->GetData(&f, &m.medium) != S_OK || m.medium.tymed != TYMED_HGLOBAL) return;
+    auto drop = static_cast<HDROP>(m.medium.hGlobal);
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+      std::string path(length + 1, '\0');
+      path.resize(DragQueryFileA(drop, i, path.data(), length + 1));
+      paths.push_back(std::move(path));
+    }
+  }
+  if (paths.empty()) return;
+  if (deliver) deliver(DropEvent::Files, files_event_text(paths));
+}
+
+}  // namespace kestrune

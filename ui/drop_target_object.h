@@ -1,0 +1,51 @@
+// The system drop-target interface of a DropTarget component. It lives exactly as long as
+// its component: the reference count is kept for COM's sake but never frees the object.
+#pragma once
+#include <windows.h>
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <functional>
+#include <string>
+
+namespace kestrune {
+
+enum class DropEvent { Text = 0, Html = 1, Link = 2, Files = 3 };
+
+class DropTargetObject final : public IDropTarget {
+ public:
+  DropTargetObject();
+  ~DropTargetObject();
+  DropTargetObject(const DropTargetObject&) = delete;
+  DropTargetObject& operator=(const DropTargetObject&) = delete;
+
+  // Switches of the data kinds taken (properties 8 to 11 of the component).
+  bool accept[4] = {false, false, false, false};
+  HWND target_window = nullptr;  // named to the drag-image helper on drag enter
+  std::function<void(DropEvent, const std::string&)> deliver;
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  // IDropTarget
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) override;
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL pt, DWORD* effect) override;
+  HRESULT STDMETHODCALLTYPE DragLeave() override;
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) override;
+
+  bool acceptable() const { return acceptable_; }
+
+ private:
+  bool offers(IDataObject* data, CLIPFORMAT format) const;
+  void deliver_text(IDataObject* data, CLIPFORMAT format, DropEvent event);
+  void deliver_files(IDataObject* data);
+
+  LONG references_ = 1;
+  bool acceptable_ = false;
+  CLIPFORMAT html_format_;
+  CLIPFORMAT link_format_;
+  IDropTargetHelper* helper_ = nullptr;
+};
+
+}  // namespace kestrune

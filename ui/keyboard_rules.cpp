@@ -1,0 +1,16 @@
+#include "ui/keyboard_rules.h"
+
+namespace kestrune {
+
+int next_tab_stop(const std::vector<bool>& usable, int current, bool backward) {
+  const int n = static_cast<int>(usable.size());
+  if (n == 0) return -1;
+  if (current < 0 || current >= n) current = backward ? 0 : n - 1;
+  for (int step = 1; step <= n; ++step) {
+    const int i = backward ? (current - step % n + n) % n : (current + step) % n;
+    if (usable[i]) return i;
+  }
+  return -1;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,18 @@
+// Portable keyboard rules of the main window: the integer filter of the numeric edit
+// boxes and moving through the tab sequence.
+#pragma once
+#include <vector>
+
+namespace kestrune {
+
+// Typed characters below 32 (Backspace, clipboard shortcuts) pass; of the others only the
+// digits and the minus sign are accepted.
+inline bool integer_filter_accepts(unsigned int ch) {
+  return ch < 32 || (ch >= '0' && ch <= '9') || ch == '-';
+}
+
+// Index of the next usable stop after `current` (backward: before it), wrapping around;
+// -1 when no stop is usable. `current` may be -1 (focus outside the sequence).
+int next_tab_stop(const std::vector<bool>& usable, int current, bool backward);
+
+}  // namespace kestrune

@@ -1,0 +1,18 @@
+# Files of ui/: CORE_SOURCES build everywhere, WIN32_SOURCES only for Windows.
+list(APPEND CORE_SOURCES
+  ui/drop_rules.cpp
+  ui/font_record.cpp
+  ui/keyboard_rules.cpp
+  ui/layout_table.cpp
+)
+list(APPEND WIN32_SOURCES
+  ui/button.cpp
+  ui/control.cpp
+  ui/controls.cpp
+  ui/drop_target.cpp
+  ui/drop_target_object.cpp
+  ui/edit_box.cpp
+  ui/fonts.cpp
+  ui/label.cpp
+  ui/main_window.cpp
+)

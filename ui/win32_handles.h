@@ -1,0 +1,109 @@
+// RAII owners for Win32 handles and paired calls. The close function is a template
+// parameter; copying is deleted, moving is allowed. Declare an object before its
+// selection guard so that it is deselected before it is deleted.
+#pragma once
+#include <windows.h>
+
+#include <utility>
+
+namespace kestrune {
+
+template <typename H, auto Close>
+class Unique {
+ public:
+  Unique() = default;
+  explicit Unique(H h) : h_(h) {}
+  ~Unique() { reset(); }
+  Unique(const Unique&) = delete;
+  Unique& operator=(const Unique&) = delete;
+  Unique(Unique&& o) noexcept : h_(o.release()) {}
+  Unique& operator=(Unique&& o) noexcept {
+    if (this != &o) reset(o.release());
+    return *this;
+  }
+  H get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  H release() { return std::exchange(h_, nullptr); }
+  void reset(H h = nullptr) {
+    if (h_) Close(h_);
+    h_ = h;
+  }
+
+ private:
+  H h_ = nullptr;
+};
+
+inline void delete_gdi_object(HGDIOBJ h) { DeleteObject(h); }
+inline void delete_dc(HDC h) { DeleteDC(h); }
+inline void destroy_icon(HICON h) { DestroyIcon(h); }
+inline void close_handle(HANDLE h) { CloseHandle(h); }
+
+using UniqueFont = Unique<HFONT, delete_gdi_object>;
+using UniqueBitmap = Unique<HBITMAP, delete_gdi_object>;
+using UniqueBrush = Unique<HBRUSH, delete_gdi_object>;
+using UniquePalette = Unique<HPALETTE, delete_gdi_object>;
+using UniqueMemDc = Unique<HDC, delete_dc>;
+using UniqueIcon = Unique<HICON, destroy_icon>;
+
+// A kernel handle whose "none" is INVALID_HANDLE_VALUE (files).
+class UniqueFile {
+ public:
+  explicit UniqueFile(HANDLE h) : h_(h) {}
+  ~UniqueFile() { if (valid()) CloseHandle(h_); }
+  UniqueFile(const UniqueFile&) = delete;
+  UniqueFile& operator=(const UniqueFile&) = delete;
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  HANDLE get() const { return h_; }
+  // Closes now and reports whether closing worked.
+  bool close() { bool ok = valid() ? CloseHandle(h_) != 0 : false; h_ = INVALID_HANDLE_VALUE; return ok; }
+
+ private:
+  HANDLE h_;
+};
+
+// SelectObject with the previous object put back on scope exit.
+class SelectGuard {
+ public:
+  SelectGuard(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
+  ~SelectGuard() { if (old_) SelectObject(dc_, old_); }
+  SelectGuard(const SelectGuard&) = delete;
+  SelectGuard& operator=(const SelectGuard&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// GetDC / GetWindowDC with ReleaseDC on scope exit.
+class WindowDc {
+ public:
+  enum Area { Client, Whole };
+  explicit WindowDc(HWND hwnd, Area area = Client)
+      : hwnd_(hwnd), dc_(area == Whole ? GetWindowDC(hwnd) : GetDC(hwnd)) {}
+  ~WindowDc() { if (dc_) ReleaseDC(hwnd_, dc_); }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+};
+
+// BeginPaint / EndPaint.
+class PaintDc {
+ public:
+  explicit PaintDc(HWND hwnd) : hwnd_(hwnd) { dc_ = BeginPaint(hwnd, &ps_); }
+  ~PaintDc() { EndPaint(hwnd_, &ps_); }
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  HDC get() const { return dc_; }
+  const RECT& area() const { return ps_.rcPaint; }
+
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT ps_{};
+  HDC dc_;
+};
+
+}  // namespace kestrune
