@@ -1,6 +1,7 @@
 // A stored font: the 60-byte Windows LOGFONTA record, built and read without <windows.h>.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kestrune {

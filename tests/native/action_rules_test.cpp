@@ -1,0 +1,85 @@
+// Portable parts of the actions: the saved BMP's headers, joining texts, the drop effect
+// table and the files-dropped event text.
+#include <gtest/gtest.h>
+
+#include "actions/action_texts.h"
+#include "actions/bmp_file.h"
+#include "actions/join_texts.h"
+#include "ui/drop_rules.h"
+
+namespace kestrune {
+namespace {
+
+uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+TEST(BmpFile, HeadersForSeveralSizes) {
+  const struct { int32_t w, h; uint64_t stride; } cases[] = {
+      {952, 472, 2856}, {3, 2, 12}, {1, 1, 4}, {5, 7, 16}, {4, 1, 12}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(bmp_row_stride(static_cast<uint32_t>(c.w)), c.stride) << c.w;
+    const uint32_t image = static_cast<uint32_t>(c.stride * c.h);
+    const auto info = bmp_info_header(c.w, c.h, image);
+    EXPECT_EQ(u32(&info[0]), 40u);
+    EXPECT_EQ(static_cast<int32_t>(u32(&info[4])), c.w);
+    EXPECT_EQ(static_cast<int32_t>(u32(&info[8])), c.h);  // positive: bottom row first
+    EXPECT_EQ(u16(&info[12]), 1);
+    EXPECT_EQ(u16(&info[14]), 24);
+    EXPECT_EQ(u32(&info[16]), 0u);
+    EXPECT_EQ(u32(&info[20]), image);
+    for (size_t at = 24; at < 40; at += 4) EXPECT_EQ(u32(&info[at]), 0u);
+    const auto file = bmp_file_header(40 + image, 40, 24);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(u32(&file[2]), 54 + image);
+    EXPECT_EQ(u32(&file[6]), 0u);
+    EXPECT_EQ(u32(&file[10]), 54u);
+  }
+  EXPECT_EQ(54 + 3ull * 952 * 472, 1348086ull);
+  // With a colour table (8 bits: 256 entries) the rows start after it.
+  EXPECT_EQ(u32(&bmp_file_header(40, 40, 8)[10]), 14u + 40 + 1024);
+}
+
+TEST(JoinTexts, AbsentPartsCountAsEmpty) {
+  EXPECT_EQ(join_texts({}), "");
+  EXPECT_EQ(join_texts({std::nullopt, std::nullopt}), "");
+  EXPECT_EQ(join_texts({std::string("a"), std::nullopt, std::string("bc")}), "abc");
+}
+
+TEST(JoinTexts, SavedPathAndMessageHaveOneBackslash) {
+  const std::string name = texts::kSaveFileName;  // \装逼图片.png
+  EXPECT_EQ(join_texts({std::string("D:"), name}), "D:\\\xD7\xB0\xB1\xC6\xCD\xBC\xC6\xAC.png");
+  EXPECT_EQ(join_texts({std::string("D:\\tools"), name}), "D:\\tools" + name);
+  EXPECT_EQ(join_texts({std::nullopt, name}), name);
+  EXPECT_EQ(join_texts({std::string(texts::kSavedTo), std::string("D:"), name}),
+            std::string(texts::kSavedTo) + "D:" + name);
+}
+
+TEST(DropRules, EffectTable) {
+  constexpr uint32_t all = kDropCopy | kDropMove | kDropLink;
+  const struct { bool ok; uint32_t keys, allowed, effect; } cases[] = {
+      {false, 0, all, kDropNone},
+      {false, kKeyControl, all, kDropNone},
+      {true, kKeyControl | kKeyShift, all, kDropNone},
+      {true, kKeyControl, all, kDropCopy},
+      {true, kKeyControl, kDropMove | kDropLink, kDropNone},
+      {true, kKeyShift, all, kDropMove},
+      {true, kKeyShift, kDropCopy, kDropNone},
+      {true, 0, all, kDropCopy},
+      {true, 0, kDropMove | kDropLink, kDropMove},
+      {true, 0, kDropLink, kDropLink},
+      {true, 0, kDropNone, kDropNone},
+      {true, 0x1 /* left button */, kDropCopy, kDropCopy},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(drop_effect(c.ok, c.keys, c.allowed), c.effect) << c.ok << " " << c.keys << " " << c.allowed;
+}
+
+TEST(DropRules, FilesEventText) {
+  EXPECT_EQ(files_event_text({"C:\\a.png"}), "C:\\a.png");
+  EXPECT_EQ(files_event_text({"C:\\a.png", "C:\\b.jpg"}), "C:\\a.png\r\nC:\\b.jpg\r\n");
+  EXPECT_EQ(files_event_text({}), "");
+}
+
+}  // namespace
+}  // namespace kestrune
