@@ -10,8 +10,11 @@ HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 Control::~Control() {
   if (hwnd_ && IsWindow(hwnd_)) {
     RemovePropA(hwnd_, kControlProp);
-    if (original_proc_)
-      SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_proc_));
+    if (original_proc_) {
+      const auto original = reinterpret_cast<LONG_PTR>(original_proc_);
+      unicode_ ? SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, original)
+               : SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, original);
+    }
   }
 }
 
@@ -39,9 +42,11 @@ bool Control::create_window(DWORD ex_style, const char* class_name, const char* 
   return hwnd_ != nullptr;
 }
 
-void Control::subclass() {
-  original_proc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_proc)));
+void Control::subclass(bool unicode) {
+  unicode_ = unicode;
+  const auto proc = reinterpret_cast<LONG_PTR>(subclass_proc);
+  original_proc_ = reinterpret_cast<WNDPROC>(unicode ? SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, proc)
+                                                     : SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, proc));
 }
 
 LRESULT CALLBACK Control::class_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -61,11 +66,13 @@ LRESULT CALLBACK Control::subclass_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
   auto* self = static_cast<Control*>(GetPropA(hwnd, kControlProp));
   if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
   if (msg == WM_NCDESTROY) {
-    WNDPROC original = self->original_proc_;
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    LRESULT result = self->default_handling(msg, wp, lp);
+    const auto original = reinterpret_cast<LONG_PTR>(self->original_proc_);
+    self->unicode_ ? SetWindowLongPtrW(hwnd, GWLP_WNDPROC, original)
+                   : SetWindowLongPtrA(hwnd, GWLP_WNDPROC, original);
     self->original_proc_ = nullptr;
     RemovePropA(hwnd, kControlProp);
-    return CallWindowProcA(original, hwnd, msg, wp, lp);
+    return result;
   }
   return self->handle_message(msg, wp, lp);
 }
@@ -75,7 +82,9 @@ LRESULT Control::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT Control::default_handling(UINT msg, WPARAM wp, LPARAM lp) {
-  if (original_proc_) return CallWindowProcA(original_proc_, hwnd_, msg, wp, lp);
+  if (original_proc_)
+    return unicode_ ? CallWindowProcW(original_proc_, hwnd_, msg, wp, lp)
+                    : CallWindowProcA(original_proc_, hwnd_, msg, wp, lp);
   return DefWindowProcA(hwnd_, msg, wp, lp);
 }
 

@@ -36,7 +36,8 @@ class Control {
   bool create_window(DWORD ex_style, const char* class_name, const char* text, DWORD style,
                      HWND parent, int child_id);
   // Wraps an existing window (system controls) so its messages reach handle_message first.
-  void subclass();
+  // A Unicode subclass sees typed characters whole (not as code page 936 byte pairs).
+  void subclass(bool unicode = false);
   virtual LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT default_handling(UINT msg, WPARAM wp, LPARAM lp);
 
@@ -48,6 +49,7 @@ class Control {
   static LRESULT CALLBACK class_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK subclass_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   WNDPROC original_proc_ = nullptr;
+  bool unicode_ = false;
 };
 
 }  // namespace kestrune

@@ -21,7 +21,7 @@ int minimum_edit_height(HWND edit) {
 bool EditBox::create(HWND parent, int child_id) {
   const DWORD style = WS_TABSTOP | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL;
   if (!create_window(WS_EX_CLIENTEDGE, "EDIT", spec_.text, style, parent, child_id)) return false;
-  subclass();
+  subclass(/*unicode=*/true);
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(default_gui_font()), FALSE);
   // 0 asks for the system's largest limit of a single-line box.
   SendMessageA(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.edit_limit), 0);
@@ -43,7 +43,8 @@ PropertyValue EditBox::get_property(int property) const {
 }
 
 LRESULT EditBox::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
-  // Typed characters only: pasted text is not filtered (the limit still applies).
+  // Typed characters only: pasted text is not filtered (the limit still applies). The
+  // subclass is Unicode, so a Chinese character arrives whole and is refused as one.
   if (msg == WM_CHAR && spec_.filter == InputFilter::Integer &&
       !integer_filter_accepts(static_cast<unsigned int>(wp)))
     return 0;
