@@ -42,6 +42,7 @@ void repaint_beneath(HWND label) {
   std::vector<HWND> windows;
   collect_visible(top, windows);
   // Back to front: lower siblings first, every window before the windows inside it.
+  bool label_redrawn = false;
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     RECT wr, common;
     GetWindowRect(*it, &wr);
@@ -49,8 +50,11 @@ void repaint_beneath(HWND label) {
     MapWindowPoints(HWND_DESKTOP, *it, reinterpret_cast<POINT*>(&common), 2);
     RedrawWindow(*it, &common, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ERASENOW | RDW_UPDATENOW);
+    label_redrawn |= *it == label;
   }
-  InvalidateRect(label, nullptr, FALSE);
+  // The label has drawn its text over a fresh background above. Another paint now would
+  // draw the text over itself, and antialiased glyph edges would darken with every change.
+  if (!label_redrawn) InvalidateRect(label, nullptr, FALSE);
 }
 
 }  // namespace kestrune
