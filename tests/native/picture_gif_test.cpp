@@ -1,0 +1,485 @@
+// GIF stills and playback compared with giflib (loaded at run time, so the test binary
+// needs no link to it), and small hand-made GIFs for the block and playback rules.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ui/picture/gif_animation.h"
+#include "ui/picture/gif_decoder.h"
+
+namespace kestrune {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes read_image_file(const std::string& name) {
+  std::ifstream in(std::string(KESTRUNE_TEST_DATA) + "/images/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// ---------------------------------------------------------------------------- giflib
+
+struct GifLib {
+  decltype(&::DGifOpen) open = nullptr;
+  decltype(&::DGifSlurp) slurp = nullptr;
+  decltype(&::DGifCloseFile) close = nullptr;
+  decltype(&::DGifSavedExtensionToGCB) gcb = nullptr;
+
+  static const GifLib& get() {
+    static const GifLib lib = [] {
+      GifLib l;
+      void* h = dlopen("libgif.so.7", RTLD_NOW);
+      if (!h) return l;
+      l.open = reinterpret_cast<decltype(open)>(dlsym(h, "DGifOpen"));
+      l.slurp = reinterpret_cast<decltype(slurp)>(dlsym(h, "DGifSlurp"));
+      l.close = reinterpret_cast<decltype(close)>(dlsym(h, "DGifCloseFile"));
+      l.gcb = reinterpret_cast<decltype(gcb)>(dlsym(h, "DGifSavedExtensionToGCB"));
+      return l;
+    }();
+    return lib;
+  }
+  bool ok() const { return open && slurp && close && gcb; }
+};
+
+struct RefFrame {
+  int left, top, width, height;
+  Bytes indices;  // giflib has already undone the interlacing
+  GifPalette palette{};
+  bool has_gce;
+  int disposal, transparent, delay;  // transparent: index or -1
+};
+
+struct RefGif {
+  int width = 0, height = 0;
+  std::vector<RefFrame> frames;
+};
+
+struct MemoryInput {
+  const Bytes* bytes;
+  size_t pos;
+};
+
+int read_memory(GifFileType* gif, GifByteType* to, int n) {
+  auto* in = static_cast<MemoryInput*>(gif->UserData);
+  const size_t take = std::min(size_t(n), in->bytes->size() - in->pos);
+  std::memcpy(to, in->bytes->data() + in->pos, take);
+  in->pos += take;
+  return int(take);
+}
+
+RefGif giflib_reference(const Bytes& file) {
+  const GifLib& lib = GifLib::get();
+  RefGif ref;
+  MemoryInput input{&file, 0};
+  int error = 0;
+  GifFileType* gif = lib.open(&input, read_memory, &error);
+  if (!gif) return ref;
+  if (lib.slurp(gif) == GIF_OK) {
+    ref.width = gif->SWidth;
+    ref.height = gif->SHeight;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      const SavedImage& s = gif->SavedImages[i];
+      RefFrame f{s.ImageDesc.Left, s.ImageDesc.Top, s.ImageDesc.Width, s.ImageDesc.Height,
+                 Bytes(s.RasterBits, s.RasterBits + size_t(s.ImageDesc.Width) * s.ImageDesc.Height),
+                 {}, false, 0, -1, 0};
+      const ColorMapObject* map = s.ImageDesc.ColorMap ? s.ImageDesc.ColorMap : gif->SColorMap;
+      for (int c = 0; map && c < map->ColorCount; ++c)
+        f.palette[c] = map->Colors[c].Blue | map->Colors[c].Green << 8 | map->Colors[c].Red << 16;
+      GraphicsControlBlock gcb;
+      f.has_gce = lib.gcb(gif, i, &gcb) == GIF_OK;
+      f.disposal = gcb.DisposalMode;
+      f.transparent = gcb.TransparentColor;
+      f.delay = gcb.DelayTime;
+      ref.frames.push_back(std::move(f));
+    }
+  }
+  lib.close(gif, &error);
+  return ref;
+}
+
+// Playback as the picture box does it, on giflib's frames: a frame without its own
+// control extension keeps the last delay and transparency and has no disposal;
+// disposal 2 and 3 both put back what the frame covered.
+class ReferencePlayer {
+ public:
+  ReferencePlayer(const RefGif& gif, uint32_t background)
+      : gif_(gif), canvas_(size_t(gif.width) * gif.height, background) {}
+
+  void advance() {
+    if (previous_disposal_ == 2 || previous_disposal_ == 3) canvas_ = saved_;
+    const RefFrame& f = gif_.frames[next_];
+    next_ = (next_ + 1) % gif_.frames.size();
+    if (f.has_gce) {
+      transparent_ = f.transparent;
+      delay_ = f.delay;
+    }
+    const int disposal = f.has_gce ? f.disposal : 0;
+    if (disposal == 2 || disposal == 3) saved_ = canvas_;
+    previous_disposal_ = disposal;
+    for (int y = 0; y < f.height && f.top + y < gif_.height; ++y)
+      for (int x = 0; x < f.width && f.left + x < gif_.width; ++x) {
+        const uint8_t index = f.indices[size_t(y) * f.width + x];
+        if (index != transparent_)
+          canvas_[size_t(f.top + y) * gif_.width + f.left + x] = 0xFF000000 | f.palette[index];
+      }
+  }
+  uint32_t at(int x, int y) const { return canvas_[size_t(y) * gif_.width + x]; }
+  int delay_ms() const { return delay_ ? delay_ * 10 : 50; }
+
+ private:
+  const RefGif& gif_;
+  std::vector<uint32_t> canvas_, saved_;
+  size_t next_ = 0;
+  int previous_disposal_ = 0, transparent_ = -1, delay_ = 0;
+};
+
+uint32_t canvas_at(const Image& canvas, int x, int y) {
+  uint32_t v;
+  std::memcpy(&v, canvas.row(y) + 4 * x, 4);
+  return v;
+}
+
+// ---------------------------------------------------------------------------- real files
+
+const struct {
+  const char* name;
+  bool animated;
+} kGifFiles[] = {
+    {"gif/treescap.gif", false}, {"gif/treescap-interlaced.gif", false},
+    {"gif/gifgrid.gif", false},  {"gif/x-trans.gif", false},
+    {"gif/porsche.gif", true},  // padding after the trailer: more than one byte is left
+    {"gif/fire.gif", true},
+    {"gif/welcome2.gif", true},  {"gif/anim.gif", true},
+    {"gif/anim-interlaced.gif", true},
+};
+
+TEST(PictureGif, StillIsTheFirstImageAtTheTopLeft) {
+  ASSERT_TRUE(GifLib::get().ok()) << "giflib (libgif.so.7) is needed as the reference";
+  for (const auto& c : kGifFiles) {
+    const Bytes file = read_image_file(c.name);
+    const RefGif ref = giflib_reference(file);
+    ASSERT_FALSE(ref.frames.empty()) << c.name;
+    const RefFrame& first = ref.frames[0];
+    Image img;
+    bool animated = !c.animated;
+    ASSERT_EQ(decode_gif_still(file.data(), file.size(), img, animated), DecodeError::None)
+        << c.name;
+    EXPECT_EQ(animated, c.animated) << c.name;
+    ASSERT_EQ(img.width, ref.width) << c.name;
+    ASSERT_EQ(img.height, ref.height) << c.name;
+    EXPECT_EQ(img.palette, first.palette) << c.name;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const bool inside = x < first.width && y < first.height;
+        ASSERT_EQ(img.row(y)[x], inside ? first.indices[size_t(y) * first.width + x] : 0)
+            << c.name << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(PictureGif, PlaybackMatchesGiflibFrames) {
+  ASSERT_TRUE(GifLib::get().ok());
+  for (const auto& c : kGifFiles) {
+    if (!c.animated) continue;
+    const Bytes file = read_image_file(c.name);
+    const RefGif ref = giflib_reference(file);
+    const uint32_t background = 0x00336699;  // COLORREF: red 0x99, green 0x66, blue 0x33
+    ReferencePlayer expected(ref, 0xFF996633);
+    GifAnimation animation;
+    ASSERT_TRUE(animation.open(file.data(), file.size(), background)) << c.name;
+    ASSERT_EQ(animation.width(), ref.width);
+    EXPECT_EQ(canvas_at(animation.canvas(), 0, 0), 0xFF996633u);
+    // Two and a half rounds: the loop must go on with the same state carried over.
+    const size_t steps = ref.frames.size() * 5 / 2;
+    for (size_t step = 0; step < steps; ++step) {
+      ASSERT_TRUE(animation.advance()) << c.name << " step " << step;
+      expected.advance();
+      EXPECT_EQ(animation.delay_ms(), expected.delay_ms()) << c.name << " step " << step;
+      for (int y = 0; y < ref.height; ++y)
+        for (int x = 0; x < ref.width; ++x)
+          ASSERT_EQ(canvas_at(animation.canvas(), x, y), expected.at(x, y))
+              << c.name << " step " << step << " at " << x << "," << y;
+    }
+  }
+}
+
+// The made animation holds the cases that matter; make sure it still does.
+TEST(PictureGif, MadeAnimationCoversItsCases) {
+  const RefGif ref = giflib_reference(read_image_file("gif/anim.gif"));
+  ASSERT_EQ(ref.frames.size(), 6u);
+  bool clipped = false, delay0 = false, transparent = false, local = false;
+  int disposals = 0;
+  for (const RefFrame& f : ref.frames) {
+    clipped |= f.left + f.width > ref.width || f.top + f.height > ref.height;
+    delay0 |= f.has_gce && f.delay == 0;
+    transparent |= f.transparent >= 0;
+    disposals |= 1 << f.disposal;
+  }
+  local = ref.frames[3].palette != ref.frames[0].palette;
+  EXPECT_TRUE(clipped && delay0 && transparent && local);
+  EXPECT_EQ(disposals & 0b1100, 0b1100) << "disposal 2 and 3";
+}
+
+// ---------------------------------------------------------------------------- made GIFs
+
+// Builds GIFs block by block. Pixels are coded with a clear code before every literal,
+// which keeps the code width fixed and needs no string table.
+class GifWriter {
+ public:
+  GifWriter(uint16_t w, uint16_t h, std::vector<uint32_t> rgb_colours) {
+    bytes_ = {'G', 'I', 'F', '8', '9', 'a'};
+    put16(w);
+    put16(h);
+    bytes_.push_back(rgb_colours.empty() ? 0 : uint8_t(0x80 | table_bits(rgb_colours.size())));
+    bytes_.insert(bytes_.end(), {0, 0});
+    put_table(rgb_colours);
+  }
+  GifWriter& gce(int disposal, bool transparent, uint16_t delay, uint8_t index) {
+    bytes_.insert(bytes_.end(), {0x21, 0xF9, 4, uint8_t(disposal << 2 | (transparent ? 1 : 0))});
+    put16(delay);
+    bytes_.insert(bytes_.end(), {index, 0});
+    return *this;
+  }
+  GifWriter& image(uint16_t left, uint16_t top, uint16_t w, uint16_t h, const Bytes& indices,
+                   std::vector<uint32_t> local = {}) {
+    bytes_.push_back(0x2C);
+    put16(left);
+    put16(top);
+    put16(w);
+    put16(h);
+    bytes_.push_back(local.empty() ? 0 : uint8_t(0x80 | table_bits(local.size())));
+    put_table(local);
+    bytes_.push_back(8);  // minimum code size: clear 256, end 257, 9-bit codes
+    std::vector<uint16_t> codes;
+    for (uint8_t i : indices) codes.insert(codes.end(), {256, i});
+    codes.push_back(257);
+    Bytes packed;
+    uint32_t bits = 0;
+    int count = 0;
+    for (uint16_t code : codes) {
+      bits |= uint32_t(code) << count;
+      for (count += 9; count >= 8; count -= 8, bits >>= 8) packed.push_back(uint8_t(bits));
+    }
+    if (count > 0) packed.push_back(uint8_t(bits));
+    for (size_t at = 0; at < packed.size(); at += 255) {
+      const size_t n = std::min<size_t>(255, packed.size() - at);
+      bytes_.push_back(uint8_t(n));
+      bytes_.insert(bytes_.end(), packed.begin() + at, packed.begin() + at + n);
+    }
+    bytes_.push_back(0);
+    return *this;
+  }
+  GifWriter& raw(const Bytes& b) {
+    bytes_.insert(bytes_.end(), b.begin(), b.end());
+    return *this;
+  }
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  static int table_bits(size_t n) {
+    int bits = 0;
+    while ((size_t(2) << bits) < n) ++bits;
+    return bits;
+  }
+  void put16(uint16_t v) { bytes_.insert(bytes_.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+  void put_table(const std::vector<uint32_t>& rgb) {
+    if (rgb.empty()) return;
+    const size_t n = size_t(2) << table_bits(rgb.size());
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t c = i < rgb.size() ? rgb[i] : 0;
+      bytes_.insert(bytes_.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
+  }
+  Bytes bytes_;
+};
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+// Canvas pixel (blue in the low byte) for a 0xRRGGBB colour.
+uint32_t drawn(uint32_t rgb) { return 0xFF000000 | rgb; }
+
+TEST(PictureGif, TransparencyIsByIndexNotByColour) {
+  // Entries 1 and 2 are the same red; only index 1 is transparent.
+  const GifWriter gif = GifWriter(3, 1, {kBlue, kRed, kRed, kGreen})
+                            .gce(0, true, 5, 1)
+                            .image(0, 0, 3, 1, {1, 2, 3})
+                            .raw({0x3B});
+  GifAnimation animation;
+  ASSERT_TRUE(animation.open(gif.bytes().data(), gif.bytes().size(), 0x00000000));
+  ASSERT_TRUE(animation.advance());
+  EXPECT_EQ(canvas_at(animation.canvas(), 0, 0), 0xFF000000u);  // background shows
+  EXPECT_EQ(canvas_at(animation.canvas(), 1, 0), drawn(kRed));
+  EXPECT_EQ(canvas_at(animation.canvas(), 2, 0), drawn(kGreen));
+  EXPECT_EQ(animation.delay_ms(), 50);
+}
+
+TEST(PictureGif, ControlValuesCarryOverButDisposalDoesNot) {
+  const GifWriter gif = GifWriter(2, 1, {kBlue, kRed, kGreen})
+                            .gce(3, true, 7, 0)
+                            .image(0, 0, 1, 1, {1})   // disposal 3: put back afterwards
+                            .image(1, 0, 1, 1, {0})   // no extension: index 0 still transparent
+                            .image(0, 0, 2, 1, {2, 2})
+                            .raw({0x3B});
+  GifDecoder decoder;
+  ASSERT_EQ(decoder.open(gif.bytes().data(), gif.bytes().size()), DecodeError::None);
+  GifFrame frame;
+  ASSERT_EQ(decoder.next_frame(frame), GifStep::Frame);
+  EXPECT_EQ(frame.disposal, 3);
+  ASSERT_EQ(decoder.next_frame(frame), GifStep::Frame);
+  EXPECT_EQ(frame.disposal, 0);
+  EXPECT_TRUE(frame.transparent);
+  EXPECT_EQ(frame.delay, 7);
+
+  GifAnimation animation;
+  ASSERT_TRUE(animation.open(gif.bytes().data(), gif.bytes().size(), 0x00FFFFFF));
+  ASSERT_TRUE(animation.advance());
+  EXPECT_EQ(canvas_at(animation.canvas(), 0, 0), drawn(kRed));
+  EXPECT_EQ(animation.delay_ms(), 70);
+  ASSERT_TRUE(animation.advance());  // first frame's area put back, second skipped
+  EXPECT_EQ(canvas_at(animation.canvas(), 0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(canvas_at(animation.canvas(), 1, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(animation.delay_ms(), 70);
+}
+
+TEST(PictureGif, BlockRules) {
+  const std::vector<uint32_t> colours = {kBlue, kRed};
+  struct Case {
+    const char* what;
+    Bytes file;
+    int frames_before_end;  // -1: frames keep coming (checked for 10)
+  };
+  const Case cases[] = {
+      {"trailer repeats the images",
+       GifWriter(1, 1, colours).image(0, 0, 1, 1, {1}).raw({0x3B}).bytes(), -1},
+      {"a zero byte repeats them too",
+       GifWriter(1, 1, colours).image(0, 0, 1, 1, {1}).raw({0x00, 0x2C}).bytes(), -1},
+      {"a file without images ends",
+       GifWriter(1, 1, colours).gce(0, false, 1, 0).raw({0x21, 0xFE, 1, 'x', 0, 0x3B}).bytes(), 0},
+      {"an unknown block ends", GifWriter(1, 1, colours).image(0, 0, 1, 1, {1}).raw({0x2D}).bytes(),
+       1},
+      {"data ending after an image ends", GifWriter(1, 1, colours).image(0, 0, 1, 1, {1}).bytes(),
+       1},
+      {"an image running past the end ends",
+       GifWriter(1, 1, colours).raw({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 8, 5, 1}).bytes(), 0},
+      {"comment, plain text, application and unknown extensions are skipped",
+       GifWriter(1, 1, colours)
+           .raw({0x21, 0xFE, 2, 'h', 'i', 0, 0x21, 0x01, 1, 0, 0, 0x21, 0xFF, 0, 0x21, 0x42, 0})
+           .image(0, 0, 1, 1, {1})
+           .raw({0x3B})
+           .bytes(),
+       -1},
+  };
+  for (const Case& c : cases) {
+    GifDecoder decoder;
+    ASSERT_EQ(decoder.open(c.file.data(), c.file.size()), DecodeError::None) << c.what;
+    GifFrame frame;
+    const int limit = c.frames_before_end < 0 ? 10 : c.frames_before_end;
+    for (int i = 0; i < limit; ++i) ASSERT_EQ(decoder.next_frame(frame), GifStep::Frame) << c.what;
+    if (c.frames_before_end >= 0) {
+      EXPECT_EQ(decoder.next_frame(frame), GifStep::End) << c.what;
+    }
+  }
+}
+
+TEST(PictureGif, FramesAreClippedToTheScreen) {
+  const GifWriter gif = GifWriter(3, 2, {kBlue, kRed, kGreen})
+                            .image(0, 0, 3, 2, {0, 0, 0, 0, 0, 0})
+                            .image(2, 1, 2, 2, {1, 2, 2, 2})    // hangs over right and bottom
+                            .image(5, 0, 4, 1, {1, 1, 1, 1})    // wholly outside
+                            .raw({0x3B});
+  GifAnimation animation;
+  ASSERT_TRUE(animation.open(gif.bytes().data(), gif.bytes().size(), 0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(animation.advance());
+  EXPECT_EQ(canvas_at(animation.canvas(), 2, 1), drawn(kRed));
+  EXPECT_EQ(canvas_at(animation.canvas(), 1, 1), drawn(kBlue));
+  EXPECT_EQ(canvas_at(animation.canvas(), 2, 0), drawn(kBlue));
+
+  // The still ignores the offset: the second image alone would sit at the top-left.
+  Image img;
+  bool animated = false;
+  const Bytes& b = gif.bytes();
+  const GifWriter offset_first = GifWriter(3, 2, {kBlue, kRed}).image(1, 1, 2, 1, {1, 1});
+  const Bytes& o = offset_first.bytes();
+  ASSERT_EQ(decode_gif_still(o.data(), o.size(), img, animated), DecodeError::None);
+  EXPECT_EQ(img.row(0)[0], 1);
+  EXPECT_EQ(img.row(0)[1], 1);
+  EXPECT_EQ(img.row(0)[2], 0);
+  EXPECT_EQ(img.row(1)[0], 0);
+  EXPECT_FALSE(animated);
+  ASSERT_EQ(decode_gif_still(b.data(), b.size(), img, animated), DecodeError::None);
+  EXPECT_TRUE(animated);
+}
+
+TEST(PictureGif, HeaderRules) {
+  GifDecoder decoder;
+  const Bytes good = GifWriter(1, 1, {kRed}).image(0, 0, 1, 1, {0}).raw({0x3B}).bytes();
+  EXPECT_EQ(decoder.open(good.data(), 13), DecodeError::Truncated);  // must be longer than 13
+  Bytes bad = good;
+  bad[4] = '8';
+  EXPECT_EQ(decoder.open(bad.data(), bad.size()), DecodeError::Unsupported);
+  bad = good;
+  bad[10] = 0x87;  // a global table of 256 entries does not fit
+  EXPECT_EQ(decoder.open(bad.data(), bad.size()), DecodeError::Truncated);
+  bad = good;
+  bad[6] = bad[7] = 0;  // a screen of no width
+  EXPECT_NE(decoder.open(bad.data(), bad.size()), DecodeError::None);
+  Image img;
+  bool animated = true;
+  EXPECT_EQ(decode_gif_still(good.data(), good.size(), img, animated), DecodeError::None);
+  EXPECT_FALSE(animated);  // only the trailer follows
+}
+
+// A broken code stream keeps what was decoded; the rest of the frame is index 0.
+TEST(PictureGif, BadCodesEndThePixelsEarly) {
+  Bytes file = GifWriter(4, 1, {kBlue, kRed}).image(0, 0, 4, 1, {1, 1, 1, 1}).raw({0x3B}).bytes();
+  // The file ends: 11 bytes of codes (clear 1 clear 1 ... end, 9 bits each), the block
+  // terminator, the trailer. The third code (bits 18..26), a clear, becomes 300.
+  const size_t data = file.size() - 2 - 11;
+  const uint32_t code = 300;
+  file[data + 2] = uint8_t((file[data + 2] & 0x03) | (code << 2));
+  file[data + 3] = uint8_t((file[data + 3] & 0xF8) | (code >> 6));
+  Image img;
+  bool animated = false;
+  ASSERT_EQ(decode_gif_still(file.data(), file.size(), img, animated), DecodeError::None);
+  EXPECT_EQ(img.row(0)[0], 1);
+  EXPECT_EQ(img.row(0)[1], 0);
+  EXPECT_EQ(img.row(0)[3], 0);
+}
+
+TEST(PictureGif, EveryTruncationOfAnAnimationPlaysSafely) {
+  const Bytes file = read_image_file("gif/anim-interlaced.gif");
+  for (size_t n = 0; n < file.size(); ++n) {
+    const std::unique_ptr<uint8_t[]> prefix(new uint8_t[n + 1]);
+    std::memcpy(prefix.get(), file.data(), n);
+    GifAnimation animation;
+    if (!animation.open(prefix.get(), n, 0)) continue;
+    for (int step = 0; step < 20 && animation.advance(); ++step) {
+    }
+  }
+}
+
+TEST(PictureGif, CrashersPlaySafely) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(std::string(KESTRUNE_TEST_DATA) +
+                                                  "/images/crashers")) {
+    if (entry.path().extension() != ".gif") continue;
+    const Bytes file = read_image_file("crashers/" + entry.path().filename().string());
+    GifAnimation animation;
+    if (!animation.open(file.data(), file.size(), 0)) continue;
+    for (int step = 0; step < 50 && animation.advance(); ++step) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kestrune

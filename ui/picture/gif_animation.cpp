@@ -1,0 +1,83 @@
+// Playback of an animated GIF onto a 32-bit canvas, one step at a time.
+#include "ui/picture/gif_animation.h"
+
+#include <cstring>
+#include <new>
+
+#include "ui/picture/image_limits.h"
+
+namespace kestrune {
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000;
+
+uint32_t* canvas_row(Image& canvas, int32_t y) {
+  return reinterpret_cast<uint32_t*>(canvas.row(y));
+}
+
+}  // namespace
+
+bool GifAnimation::open(const uint8_t* data, size_t size, uint32_t background_colorref) {
+  canvas_ = Image();
+  saved_.reset();
+  saved_width_ = saved_height_ = 0;
+  previous_disposal_ = 0;
+  delay_ms_ = 50;
+  if (decoder_.open(data, size) != DecodeError::None) return false;
+  const int32_t w = decoder_.screen_width(), h = decoder_.screen_height();
+  if (allocate_image(canvas_, PixelFormat::Bgra32, w, h) != DecodeError::None) return false;
+  saved_.reset(new (std::nothrow) uint32_t[size_t(w) * size_t(h)]);
+  if (!saved_) {
+    canvas_ = Image();
+    return false;
+  }
+  // COLORREF is red in the low byte; the canvas wants blue there.
+  const uint32_t background = kOpaque | (background_colorref & 0xFF) << 16 |
+                              (background_colorref & 0xFF00) | (background_colorref >> 16 & 0xFF);
+  for (int32_t y = 0; y < h; ++y) {
+    uint32_t* row = canvas_row(canvas_, y);
+    for (int32_t x = 0; x < w; ++x) row[x] = background;
+  }
+  return true;
+}
+
+bool GifAnimation::advance() {
+  if (canvas_.empty()) return false;
+  if (previous_disposal_ == 2 || previous_disposal_ == 3) {
+    for (int32_t y = 0; y < saved_height_; ++y)
+      std::memcpy(canvas_row(canvas_, saved_top_ + y) + saved_left_,
+                  saved_.get() + size_t(y) * size_t(saved_width_), size_t(saved_width_) * 4);
+  }
+  previous_disposal_ = 0;
+
+  GifFrame frame;
+  if (decoder_.next_frame(frame) != GifStep::Frame) return false;
+
+  if (frame.disposal == 2 || frame.disposal == 3) {
+    saved_left_ = frame.left;
+    saved_top_ = frame.top;
+    saved_width_ = frame.width;
+    saved_height_ = frame.height;
+    for (int32_t y = 0; y < frame.height; ++y)
+      std::memcpy(saved_.get() + size_t(y) * size_t(frame.width),
+                  canvas_row(canvas_, frame.top + y) + frame.left, size_t(frame.width) * 4);
+  }
+  previous_disposal_ = frame.disposal;
+
+  const GifPalette& palette = *frame.palette;
+  for (int32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* src = frame.pixels + size_t(y) * size_t(frame.width);
+    uint32_t* dst = canvas_row(canvas_, frame.top + y) + frame.left;
+    if (frame.transparent) {
+      const uint8_t skip = frame.transparent_index;
+      for (int32_t x = 0; x < frame.width; ++x)
+        if (src[x] != skip) dst[x] = kOpaque | palette[src[x]];
+    } else {
+      for (int32_t x = 0; x < frame.width; ++x) dst[x] = kOpaque | palette[src[x]];
+    }
+  }
+  delay_ms_ = frame.delay ? frame.delay * 10 : 50;
+  return true;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,44 @@
+// Playback of an animated GIF onto a canvas, one step at a time. No threads and no
+// clock here: the Windows layer calls advance(), copies the canvas and waits delay_ms().
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "ui/picture/gif_decoder.h"
+#include "ui/picture/image.h"
+
+namespace kestrune {
+
+class GifAnimation {
+ public:
+  // Reads the header and makes the canvas at the logical screen size, filled with
+  // background_colorref (0x00BBGGRR, already resolved from any system colour).
+  // data must outlive the animation. False when the header or canvas fails.
+  bool open(const uint8_t* data, size_t size, uint32_t background_colorref);
+
+  // One playback step: put back the area saved before the previous frame if its
+  // disposal was 2 or 3, read the next frame, save the area it covers if its own
+  // disposal is 2 or 3, and draw it at its offset, leaving out pixels whose index is
+  // the transparent index when transparency is on. False when reading ends without a
+  // frame; the canvas then keeps what it shows.
+  bool advance();
+
+  // How long the frame just drawn stays: its delay x 10 ms, 50 ms for a delay of 0.
+  int delay_ms() const { return delay_ms_; }
+
+  // Top row first, 32-bit blue, green, red and 0xFF.
+  const Image& canvas() const { return canvas_; }
+  int32_t width() const { return canvas_.width; }
+  int32_t height() const { return canvas_.height; }
+
+ private:
+  GifDecoder decoder_;
+  Image canvas_;
+  std::unique_ptr<uint32_t[]> saved_;  // room for the whole screen, allocated once
+  int32_t saved_left_ = 0, saved_top_ = 0, saved_width_ = 0, saved_height_ = 0;
+  uint8_t previous_disposal_ = 0;
+  int delay_ms_ = 50;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,35 @@
+// Size limits for decoded pictures and the one allocation helper every decoder uses.
+#pragma once
+#include <cstdint>
+
+#include "ui/picture/image.h"
+
+namespace kestrune {
+
+// No side beyond 65535: every format read here stores sides in 16 bits or less except
+// BMP and JPEG, and no real picture a user drops is wider.
+constexpr int64_t kMaxImageSide = 65535;
+
+// At most 256 MiB per pixel buffer: a 48-megapixel photo (8000 x 6000, 144 MB as
+// 24-bit, 192 MB as 32-bit) still fits, while a hostile header cannot ask for more
+// than a 32-bit process can hope to find in one piece. Fuzz builds lower it so that
+// large legal pictures do not exhaust the fuzzer's memory.
+#ifndef KESTRUNE_MAX_PIXEL_BYTES
+#define KESTRUNE_MAX_PIXEL_BYTES (int64_t{256} << 20)
+#endif
+constexpr int64_t kMaxPixelBytes = KESTRUNE_MAX_PIXEL_BYTES;
+
+int bytes_per_pixel(PixelFormat format);
+
+// Bytes per row for a width, padded to a multiple of 4 (DIB rows).
+int64_t row_stride(PixelFormat format, int64_t width);
+
+// None when a width x height picture of this format is within the limits; the
+// arithmetic is 64-bit, so no header value can overflow it.
+DecodeError check_image_size(PixelFormat format, int64_t width, int64_t height);
+
+// Checks the limits, then allocates img's pixels (zeroed) with new(nothrow) and sets
+// its format, size and stride. On failure img is left empty.
+DecodeError allocate_image(Image& img, PixelFormat format, int64_t width, int64_t height);
+
+}  // namespace kestrune

@@ -1,0 +1,107 @@
+// JPEG through libjpeg with its default decompression settings, to 24-bit BGR.
+#include "ui/picture/jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE
+
+#include <jpeglib.h>
+
+#include "ui/picture/image_limits.h"
+
+namespace kestrune {
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+void on_error_exit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Corrupt-data warnings would otherwise go to stderr.
+void on_emit_message(j_common_ptr, int) {}
+
+// The library delivers RGB or grey into the row's own bytes; make them BGR in place.
+// Grey is widened from the end so nothing is overwritten before it is read.
+void to_bgr_in_place(uint8_t* row, JDIMENSION width, int components) {
+  if (components == 3) {
+    for (JDIMENSION x = 0; x < width; ++x, row += 3) {
+      const uint8_t red = row[0];
+      row[0] = row[2];
+      row[2] = red;
+    }
+  } else {
+    for (JDIMENSION x = width; x-- > 0;) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = row[x];
+  }
+}
+
+// Adobe writers store CMYK inverted (0 = full ink); others store it plainly.
+void cmyk_to_bgr(const JSAMPLE* src, JDIMENSION width, bool inverted, uint8_t* dst) {
+  for (JDIMENSION x = 0; x < width; ++x, src += 4, dst += 3) {
+    unsigned c = src[0], m = src[1], y = src[2], k = src[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    dst[0] = static_cast<uint8_t>((y * k + 127) / 255);
+    dst[1] = static_cast<uint8_t>((m * k + 127) / 255);
+    dst[2] = static_cast<uint8_t>((c * k + 127) / 255);
+  }
+}
+
+}  // namespace
+
+// longjmp from the library lands in this frame: it holds only plain locals, and every
+// call between here and a library error leaves nothing with a destructor on the stack.
+DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
+  out = Image();
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = on_error_exit;
+  err.pub.emit_message = on_emit_message;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    out = Image();
+    return DecodeError::Corrupt;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+
+  // Checked before the library sizes its own buffers from the header.
+  DecodeError result =
+      check_image_size(PixelFormat::Bgr24, cinfo.image_width, cinfo.image_height);
+  if (result == DecodeError::None) {
+    jpeg_start_decompress(&cinfo);
+    const int components = cinfo.output_components;
+    JSAMPARRAY cmyk_row = nullptr;
+    if (components == 4)  // freed with the decompressor, also after a longjmp
+      cmyk_row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                            cinfo.output_width * 4, 1);
+    if (components != 1 && components != 3 && components != 4)
+      result = DecodeError::Unsupported;
+    else
+      result = allocate_image(out, PixelFormat::Bgr24, cinfo.output_width, cinfo.output_height);
+    const bool inverted = cinfo.saw_Adobe_marker;
+    while (result == DecodeError::None && cinfo.output_scanline < cinfo.output_height) {
+      uint8_t* dst = out.row(static_cast<int32_t>(cinfo.output_scanline));
+      JSAMPROW row = components == 4 ? cmyk_row[0] : dst;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+      if (components == 4)
+        cmyk_to_bgr(cmyk_row[0], cinfo.output_width, inverted, dst);
+      else
+        to_bgr_in_place(dst, cinfo.output_width, components);
+    }
+    if (result == DecodeError::None) jpeg_finish_decompress(&cinfo);
+  }
+  jpeg_destroy_decompress(&cinfo);
+  if (result != DecodeError::None) out = Image();
+  return result;
+}
+
+}  // namespace kestrune

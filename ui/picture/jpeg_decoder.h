@@ -1,0 +1,15 @@
+// JPEG through libjpeg with its default decompression settings, to 24-bit BGR.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "ui/picture/image.h"
+
+namespace kestrune {
+
+// Colour (3 components) and grey (1, copied to all three) pictures; CMYK and YCCK
+// pictures are converted to RGB, reading Adobe files as storing inverted CMYK.
+// Any library error is Corrupt; libjpeg's warnings are not printed. out is empty on failure.
+DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out);
+
+}  // namespace kestrune

@@ -1,0 +1,41 @@
+// The one entry point of a picture box: recognise the bytes and run the right decoder.
+#include "ui/picture/picture_decoder.h"
+
+#include "ui/picture/bmp_decoder.h"
+#include "ui/picture/gif_decoder.h"
+#include "ui/picture/jpeg_decoder.h"
+#include "ui/picture/pcx_decoder.h"
+#include "ui/picture/png_decoder.h"
+
+namespace kestrune {
+
+DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
+                           DecodedPicture& out) {
+  out = DecodedPicture();
+  const PictureKind kind = recognize_picture(data, size);
+  DecodeError e = DecodeError::Unsupported;
+  bool animated = false;
+  switch (kind) {
+    case PictureKind::Unknown: break;
+    case PictureKind::Bmp: e = decode_bmp(data, size, out.image); break;
+    case PictureKind::Jpeg: e = decode_jpeg(data, size, out.image); break;
+    case PictureKind::Png: e = decode_png(data, size, out.image); break;
+    case PictureKind::Icon:
+    case PictureKind::Cursor: e = choose_icon_image(data, size, out.icon); break;
+    case PictureKind::Gif: e = decode_gif_still(data, size, out.image, animated); break;
+    case PictureKind::Pcx256:
+    case PictureKind::PcxMono: e = decode_pcx(data, size, out.image); break;
+  }
+  if (e != DecodeError::None) {
+    out = DecodedPicture();
+    return e;
+  }
+  out.kind = kind;
+  out.animated = animated && play_animation;
+  const bool icon = kind == PictureKind::Icon || kind == PictureKind::Cursor;
+  out.width = icon ? out.icon.width : out.image.width;  // a GIF still is screen-sized
+  out.height = icon ? out.icon.height : out.image.height;
+  return DecodeError::None;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,54 @@
+// Puts the partly transparent pixels of a decoded PNG onto a background colour.
+#include "ui/picture/png_composite.h"
+
+#include <cstring>
+
+#include "ui/picture/image_limits.h"
+
+namespace kestrune {
+namespace {
+
+// The result depends on single-precision rounding at every step. 32-bit x86 code that
+// uses the x87 unit would keep extra precision and give other values, so this
+// function is compiled for SSE there.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__i386__)
+__attribute__((target("sse2,fpmath=sse")))
+#endif
+uint8_t blend(uint8_t alpha, uint8_t c, uint8_t b) {
+  const float k = 1.0f / 255.0f;
+  const float ak = static_cast<float>(alpha) * k;
+  const float v = ak * static_cast<float>(c) + (1.0f - ak) * static_cast<float>(b);
+  const int t = static_cast<int>(v);  // toward zero
+  return static_cast<uint8_t>(t < 0 ? 0 : t > 255 ? 255 : t);
+}
+
+}  // namespace
+
+void composite_on_background_in_place(Image& bgra, uint32_t background_colorref) {
+  if (bgra.empty() || bgra.format != PixelFormat::Bgra32) return;
+  const uint8_t back_b = static_cast<uint8_t>(background_colorref >> 16);
+  const uint8_t back_g = static_cast<uint8_t>(background_colorref >> 8);
+  const uint8_t back_r = static_cast<uint8_t>(background_colorref);
+  for (int32_t y = 0; y < bgra.height; ++y) {
+    uint8_t* p = bgra.row(y);
+    for (int32_t x = 0; x < bgra.width; ++x, p += 4) {
+      const uint8_t a = p[3];
+      if (a == 255) continue;
+      p[0] = blend(a, p[0], back_b);
+      p[1] = blend(a, p[1], back_g);
+      p[2] = blend(a, p[2], back_r);
+    }
+  }
+}
+
+bool composite_on_background(const Image& bgra, uint32_t background_colorref, Image& out) {
+  out = Image();
+  if (bgra.empty() || bgra.format != PixelFormat::Bgra32) return false;
+  if (allocate_image(out, PixelFormat::Bgra32, bgra.width, bgra.height) != DecodeError::None)
+    return false;
+  std::memcpy(out.pixels.get(), bgra.pixels.get(), bgra.stride * size_t(bgra.height));
+  composite_on_background_in_place(out, background_colorref);
+  return true;
+}
+
+}  // namespace kestrune

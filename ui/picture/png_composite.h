@@ -1,0 +1,19 @@
+// Puts the partly transparent pixels of a decoded PNG onto a background colour, as the
+// picture box does at every paint.
+#pragma once
+#include <cstdint>
+
+#include "ui/picture/image.h"
+
+namespace kestrune {
+
+// For every pixel with alpha A below 255, each of blue, green and red c becomes
+// trunc(A*k*c + (1 - A*k)*b) in single precision, k = 1/255, b the background's
+// matching component, limited to 0..255; alpha 0 gives the background exactly.
+// Pixels of alpha 255 and the alpha bytes themselves are left alone.
+void composite_on_background_in_place(Image& bgra, uint32_t background_colorref);
+
+// The same into a new Bgra32 image; false (out empty) when out cannot be allocated.
+bool composite_on_background(const Image& bgra, uint32_t background_colorref, Image& out);
+
+}  // namespace kestrune
