@@ -6,6 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/picture/display_mode.h"
 #include "ui/picture/picture_drawing.h"
+#include "ui/picture/png_decoder.h"
 #include "ui/picture/png_composite.h"
 
 namespace kestrune {
@@ -60,8 +61,13 @@ bool PicBox::decode_into(const ByteSet& bytes, DecodedPicture& picture, UniqueIc
   if (bytes.empty()) return false;
   if (decode_picture(bytes.data(), bytes.size(), animate_, picture) != DecodeError::None) return false;
   if (picture.kind == PictureKind::Icon || picture.kind == PictureKind::Cursor) {
-    icon = make_icon(bytes.data(), picture.icon);
-    if (!icon) {
+    // An image stored as PNG is shown like a PNG picture: its alpha over the background.
+    const bool made =
+        picture.icon.is_png
+            ? decode_png(bytes.data() + picture.icon.offset, picture.icon.length, picture.image) ==
+                  DecodeError::None
+            : static_cast<bool>(icon = make_icon(bytes.data(), picture.icon));
+    if (!made) {
       picture = DecodedPicture();
       return false;
     }

@@ -1,0 +1,233 @@
+// The action handlers in the real window: saving the picture area, importing an avatar,
+// the drop target's answers, and the about and link buttons.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "actions/action_texts.h"
+#include "actions/handlers.h"
+#include "actions/open_link.h"
+#include "app/run_directory.h"
+#include "app/shell_texts.h"
+#include "support/app_window.h"
+#include "support/box_watcher.h"
+#include "support/data_object.h"
+#include "support/pixels.h"
+#include "ui/drop_target.h"
+#include "ui/picture/pic_box.h"
+
+using namespace kestrune;
+
+namespace {
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t u32(const std::string& s, size_t at) {
+  return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
+}
+
+std::string saved_path() { return *run_directory() + texts::kSaveFileName; }
+std::string test_image(const char* name) { return std::string(KESTRUNE_TEST_DATA) + "/images/" + name; }
+
+ByteSet avatar_bytes() {
+  return std::get<ByteSet>(get_control_property(ids::kMainWindow, ids::kPicBox2, props::kPicPicture));
+}
+
+class ActionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    record_run_directory();
+    DeleteFileA(saved_path().c_str());
+  }
+  void TearDown() override { DeleteFileA(saved_path().c_str()); }
+  AppWindow app_;
+};
+
+}  // namespace
+
+TEST_F(ActionsTest, SaveWritesTheScreenPixelsAsABottomUpBmp) {
+  set_control_property(ids::kMainWindow, ids::kTransLabel1, 8, -1, std::string("98765"));
+  pump_messages(100);
+  const Pixels screen = capture_window(app_.control(ids::kPicBox1));
+  std::vector<SeenBox> seen;
+  {
+    BoxWatcher watcher(app_.hwnd());
+    SendMessageA(app_.control(ids::kButton2), BM_CLICK, 0, 0);
+    seen = watcher.seen();
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, texts::kSaveDoneTitle);
+  EXPECT_EQ(seen[0].text, std::string(texts::kSavedTo) + *run_directory() + texts::kSaveFileName);
+  EXPECT_FALSE(seen[0].has_icon);
+
+  const std::string file = read_all(saved_path());
+  ASSERT_EQ(file.size(), 54u + 3u * 952 * 472);
+  EXPECT_EQ(file.substr(0, 2), "BM");
+  EXPECT_EQ(u32(file, 2), file.size());
+  EXPECT_EQ(u32(file, 10), 54u);
+  EXPECT_EQ(u32(file, 14), 40u);
+  EXPECT_EQ(u32(file, 18), 952u);
+  EXPECT_EQ(u32(file, 22), 472u);
+  EXPECT_EQ(u32(file, 28) & 0xFFFF, 24u);
+  EXPECT_EQ(u32(file, 34), 3u * 952 * 472);
+  int differences = 0;
+  for (int y = 0; y < 472; ++y)
+    for (int x = 0; x < 952; ++x) {
+      const size_t at = 54 + static_cast<size_t>(471 - y) * 952 * 3 + 3 * x;  // bottom row first
+      const uint32_t v = uint8_t(file[at + 2]) << 16 | uint8_t(file[at + 1]) << 8 | uint8_t(file[at]);
+      differences += v != screen.at(x, y);
+    }
+  EXPECT_EQ(differences, 0);
+
+  BoxWatcher watcher(app_.hwnd());
+  save_composed_picture();  // a second save replaces the file with one of the same size
+  EXPECT_EQ(read_all(saved_path()).size(), file.size());
+}
+
+TEST_F(ActionsTest, FailedSaveKeepsTheEarlierFileAndSaysSo) {
+  { std::ofstream(saved_path(), std::ios::binary) << "earlier picture"; }
+  HANDLE held = CreateFileA(saved_path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::vector<SeenBox> seen;
+  {
+    BoxWatcher watcher(app_.hwnd());
+    save_composed_picture();
+    seen = watcher.seen();
+  }
+  CloseHandle(held);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, texts::kHintTitle);
+  EXPECT_EQ(seen[0].text, std::string(texts::kSaveFailed) + saved_path());
+  EXPECT_TRUE(seen[0].has_icon);
+  EXPECT_EQ(read_all(saved_path()), "earlier picture");
+  EXPECT_EQ(GetFileAttributesA((saved_path() + ".saving").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ActionsTest, ImportReplacesTheAvatarOnlyWithAPicture) {
+  const ByteSet stored = avatar_bytes();
+  const struct { std::string dropped; bool ok; } cases[] = {
+      {test_image("jpeg/testorig.jpg"), true},
+      {test_image("bmp/bpp8.bmp"), true},
+      {test_image("README.md"), false},                                     // not a picture
+      {test_image("gif"), false},                                           // a folder
+      {test_image("png/basn2c08.png") + "\r\n" + test_image("gif/anim.gif") + "\r\n", false},  // two files
+      {test_image("missing.png"), false},
+      {test_image("png/basn2c08.png"), true},
+  };
+  ByteSet current = stored;
+  for (const auto& c : cases) {
+    std::vector<SeenBox> seen;
+    {
+      BoxWatcher watcher(app_.hwnd());
+      import_avatar(c.dropped);
+      seen = watcher.seen();
+    }
+    ASSERT_EQ(seen.size(), 1u) << c.dropped;
+    EXPECT_EQ(seen[0].title, texts::kHintTitle);
+    EXPECT_EQ(seen[0].text, c.ok ? texts::kImportDone : texts::kImportFailed) << c.dropped;
+    EXPECT_TRUE(seen[0].has_icon);
+    if (c.ok) EXPECT_FALSE(avatar_bytes() == current) << c.dropped;
+    else EXPECT_TRUE(avatar_bytes() == current) << c.dropped;  // the avatar stays as it was
+    EXPECT_TRUE(picture_box_shows_picture(ids::kMainWindow, ids::kPicBox2));
+    current = avatar_bytes();
+  }
+}
+
+TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
+  auto* target = static_cast<DropTarget*>(app_.control_object(ids::kDropObject1));
+  EXPECT_FALSE(target->register_drop_window(app_.hwnd()));  // registered at start-up already
+  EXPECT_EQ(as_int(target->get_property(props::kAcceptFiles)), 1);
+  EXPECT_EQ(as_int(target->get_property(props::kAcceptText)), 0);
+  std::vector<std::string> events;
+  target->on_files_dropped = [&](const std::string& text) { events.push_back(text); };
+  IDropTarget* drop = &target->object();
+
+  IUnknown* unknown = nullptr;
+  EXPECT_EQ(drop->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+  unknown->Release();
+  void* other = reinterpret_cast<void*>(1);
+  EXPECT_EQ(drop->QueryInterface(IID_IDataObject, &other), E_NOINTERFACE);
+  EXPECT_EQ(other, nullptr);
+
+  const POINTL pt = {0, 0};
+  TestDataObject* files = TestDataObject::files({"C:\\a.png", "C:\\b.png"});
+  DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  EXPECT_EQ(drop->DragEnter(files, 0, pt, &effect), S_OK);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  EXPECT_EQ(drop->DragOver(MK_SHIFT, pt, &effect), S_OK);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE));
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  EXPECT_EQ(drop->DragOver(MK_SHIFT | MK_CONTROL, pt, &effect), S_OK);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(drop->Drop(files, MK_SHIFT | MK_CONTROL, pt, &effect), E_FAIL);
+  EXPECT_TRUE(events.empty());  // no effect, no event
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(drop->DragEnter(files, 0, pt, &effect), S_OK);
+  EXPECT_EQ(drop->Drop(files, 0, pt, &effect), E_FAIL);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], "C:\\a.png\r\nC:\\b.png\r\n");
+  files->Release();
+
+  TestDataObject* text = TestDataObject::text("some text");
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(drop->DragEnter(text, 0, pt, &effect), S_OK);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+  effect = DROPEFFECT_COPY;
+  EXPECT_EQ(drop->Drop(text, 0, pt, &effect), E_FAIL);
+  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(drop->DragLeave(), S_OK);
+  EXPECT_FALSE(target->object().acceptable());
+  text->Release();
+}
+
+namespace {
+struct ShellCall {
+  HWND owner;
+  std::string verb, file;
+  bool no_parameters, no_directory;
+  INT show;
+};
+std::vector<ShellCall> g_shell_calls;
+HINSTANCE WINAPI fake_shell_execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR params, LPCSTR dir, INT show) {
+  g_shell_calls.push_back({owner, verb, file, params == nullptr, dir == nullptr, show});
+  return reinterpret_cast<HINSTANCE>(42);
+}
+}  // namespace
+
+TEST_F(ActionsTest, AboutBoxAndLinkButton) {
+  std::vector<SeenBox> seen;
+  {
+    BoxWatcher watcher(app_.hwnd());
+    show_about();
+    seen = watcher.seen();
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].title, texts::kDefaultBoxTitle);
+  EXPECT_EQ(seen[0].text, texts::kAbout);
+  EXPECT_FALSE(seen[0].has_icon);
+
+  g_shell_calls.clear();
+  set_shell_execute_for_testing(fake_shell_execute);
+  open_link_button();
+  HWND browser = CreateWindowExA(0, "STATIC", "Microsoft Internet Explorer", WS_POPUP, 0, 0, 10, 10,
+                                 nullptr, nullptr, nullptr, nullptr);
+  open_link_button();  // looked up anew at each press
+  DestroyWindow(browser);
+  set_shell_execute_for_testing(nullptr);
+  ASSERT_EQ(g_shell_calls.size(), 2u);
+  EXPECT_EQ(g_shell_calls[0].owner, nullptr);
+  EXPECT_EQ(g_shell_calls[1].owner, browser);
+  for (const ShellCall& c : g_shell_calls) {
+    EXPECT_EQ(c.verb, "open");
+    EXPECT_EQ(c.file, link_text());
+    EXPECT_TRUE(c.no_parameters);
+    EXPECT_TRUE(c.no_directory);
+    EXPECT_EQ(c.show, SW_SHOWNORMAL);
+  }
+}
