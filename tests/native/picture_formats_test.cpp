@@ -493,16 +493,15 @@ TEST(PicturePcx, MonochromePictureMatchesItsSource) {
       ASSERT_EQ(img.row(y)[x], source.at(x, y).r ? 1 : 0) << x << "," << y;
 }
 
-// A PCX file: header fields, then the given coded data and tail.
+// PCX header fields; the coded data and tail follow them.
 struct PcxSpec {
   uint8_t version = 5, encoding = 1, bpp = 8, planes = 1;
   int16_t xmin = 0, ymin = 0, xmax = 3, ymax = 1;
   uint16_t bytes_per_line = 4;
-  Bytes data;
 };
 
-Bytes make_pcx(const PcxSpec& s) {
-  Bytes b(128, 0);
+Bytes make_pcx(const PcxSpec& s, const Bytes& data) {
+  Bytes b(128 + data.size(), 0);
   b[0] = 0x0A;
   b[1] = s.version;
   b[2] = s.encoding;
@@ -513,7 +512,7 @@ Bytes make_pcx(const PcxSpec& s) {
   put16(b, 10, uint16_t(s.ymax));
   b[65] = s.planes;
   put16(b, 66, s.bytes_per_line);
-  b.insert(b.end(), s.data.begin(), s.data.end());
+  std::copy(data.begin(), data.end(), b.begin() + 128);
   return b;
 }
 
@@ -533,40 +532,40 @@ TEST(PicturePcx, ScanLineRules) {
   struct Case {
     const char* what;
     PcxSpec spec;
+    Bytes data;
     DecodeError expected;
-    Bytes rows;  // 4 x 2 indices expected
+    Bytes rows;  // indices expected, row after row
   };
   const Bytes rows_1234 = {1, 2, 3, 4, 5, 6, 7, 8};
+  const Bytes with_table = concat(rows_1234, palette_block());
+  const PcxSpec plain;
   const Case cases[] = {
-      {"literal bytes", {.data = concat({1, 2, 3, 4, 5, 6, 7, 8}, palette_block())},
-       DecodeError::None, rows_1234},
-      {"runs", {.data = concat({0xC4, 9, 0xC2, 7, 0xC2, 6}, palette_block())},
-       DecodeError::None, {9, 9, 9, 9, 7, 7, 6, 6}},
-      {"0xC0 is a data byte", {.data = concat({0xC0, 0xC1, 0xC0, 1, 2, 0xC4, 0}, palette_block())},
+      {"literal bytes", plain, with_table, DecodeError::None, rows_1234},
+      {"runs", plain, concat({0xC4, 9, 0xC2, 7, 0xC2, 6}, palette_block()), DecodeError::None,
+       {9, 9, 9, 9, 7, 7, 6, 6}},
+      {"0xC0 is a data byte", plain, concat({0xC0, 0xC1, 0xC0, 1, 2, 0xC4, 0}, palette_block()),
        DecodeError::None, {0xC0, 0xC0, 1, 2, 0, 0, 0, 0}},
-      {"a run stops at the end of its line",
-       {.data = concat({1, 2, 0xC5, 3, 0xC4, 4}, palette_block())},
-       DecodeError::None, {1, 2, 3, 3, 4, 4, 4, 4}},
-      {"padding bytes of a line are dropped",
-       {.xmax = 2, .bytes_per_line = 4, .data = concat({1, 2, 3, 9, 4, 5, 6, 9}, palette_block())},
-       DecodeError::None, {1, 2, 3, 4, 5, 6}},
-      {"data ends in the last line", {.data = {1, 2, 3, 4, 5, 6, 0xC2}}, DecodeError::Truncated, {}},
-      {"line shorter than the width", {.bytes_per_line = 3, .data = rows_1234},
-       DecodeError::Corrupt, {}},
-      {"xmax below xmin", {.xmin = 4, .data = rows_1234}, DecodeError::Corrupt, {}},
-      {"ymax below ymin", {.ymin = 2, .data = rows_1234}, DecodeError::Corrupt, {}},
-      {"negative window", {.xmin = -2, .ymin = -1, .xmax = 1, .ymax = 0, .data = rows_1234},
+      {"a run stops at the end of its line", plain,
+       concat({1, 2, 0xC5, 3, 0xC4, 4}, palette_block()), DecodeError::None,
+       {1, 2, 3, 3, 4, 4, 4, 4}},
+      {"padding bytes of a line are dropped", {.xmax = 2, .bytes_per_line = 4},
+       concat({1, 2, 3, 9, 4, 5, 6, 9}, palette_block()), DecodeError::None, {1, 2, 3, 4, 5, 6}},
+      {"data ends in the last line", plain, {1, 2, 3, 4, 5, 6, 0xC2}, DecodeError::Truncated, {}},
+      {"line shorter than the width", {.bytes_per_line = 3}, with_table, DecodeError::Corrupt, {}},
+      {"xmax below xmin", {.xmin = 4}, with_table, DecodeError::Corrupt, {}},
+      {"ymax below ymin", {.ymin = 2}, with_table, DecodeError::Corrupt, {}},
+      {"negative window", {.xmin = -2, .ymin = -1, .xmax = 1, .ymax = 0}, with_table,
        DecodeError::None, rows_1234},
-      {"encoding 0", {.encoding = 0, .data = rows_1234}, DecodeError::Unsupported, {}},
-      {"version 6", {.version = 6, .data = rows_1234}, DecodeError::Unsupported, {}},
-      {"3 planes", {.planes = 3, .data = rows_1234}, DecodeError::Unsupported, {}},
-      {"4 bits", {.bpp = 4, .data = rows_1234}, DecodeError::Unsupported, {}},
-      {"monochrome",
-       {.version = 3, .bpp = 1, .xmax = 9, .bytes_per_line = 2, .data = {0xA5, 0xC0, 0xC2, 0x40}},
-       DecodeError::None, {1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"encoding 0", {.encoding = 0}, with_table, DecodeError::Unsupported, {}},
+      {"version 6", {.version = 6}, with_table, DecodeError::Unsupported, {}},
+      {"3 planes", {.planes = 3}, with_table, DecodeError::Unsupported, {}},
+      {"4 bits", {.bpp = 4}, with_table, DecodeError::Unsupported, {}},
+      {"monochrome", {.version = 3, .bpp = 1, .xmax = 9, .bytes_per_line = 2},
+       {0xA5, 0xC0, 0xC2, 0x40}, DecodeError::None,
+       {1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) {
-    const Bytes file = make_pcx(c.spec);
+    const Bytes file = make_pcx(c.spec, c.data);
     Image img;
     ASSERT_EQ(decode_pcx(file.data(), file.size(), img), c.expected) << c.what;
     if (c.expected != DecodeError::None) {
@@ -583,22 +582,22 @@ TEST(PicturePcx, WhereTheColourTableComesFrom) {
   const Bytes rows = {1, 2, 3, 4, 5, 6, 7, 8};
   Image img;
   // Right after the image data.
-  Bytes file = make_pcx({.data = concat(rows, palette_block())});
+  Bytes file = make_pcx({}, concat(rows, palette_block()));
   ASSERT_EQ(decode_pcx(file.data(), file.size(), img), DecodeError::None);
   EXPECT_EQ(img.palette[7], 0x070102u);
   // Not right after the data, but at the end of the file.
-  file = make_pcx({.data = concat(concat(rows, {0, 0, 0}), palette_block())});
+  file = make_pcx({}, concat(concat(rows, {0, 0, 0}), palette_block()));
   ASSERT_EQ(decode_pcx(file.data(), file.size(), img), DecodeError::None);
   EXPECT_EQ(img.palette[7], 0x070102u);
   // Nowhere: a grey ramp.
-  file = make_pcx({.data = concat(rows, palette_block(0x0B))});
+  file = make_pcx({}, concat(rows, palette_block(0x0B)));
   ASSERT_EQ(decode_pcx(file.data(), file.size(), img), DecodeError::None);
   EXPECT_EQ(img.palette[7], 0x070707u);
-  file = make_pcx({.data = rows});
+  file = make_pcx({}, rows);
   ASSERT_EQ(decode_pcx(file.data(), file.size(), img), DecodeError::None);
   EXPECT_EQ(img.palette[200], 0xC8C8C8u);
   // 128 bytes, a header alone, is not enough.
-  file = make_pcx({});
+  file = make_pcx({}, {});
   EXPECT_EQ(decode_pcx(file.data(), file.size(), img), DecodeError::Truncated);
 }
 
