@@ -8,6 +8,7 @@
 #include "actions/action_texts.h"
 #include "actions/handlers.h"
 #include "actions/open_link.h"
+#include "actions/snapshot.h"
 #include "app/run_directory.h"
 #include "app/shell_texts.h"
 #include "support/app_window.h"
@@ -230,4 +231,24 @@ TEST_F(ActionsTest, AboutBoxAndLinkButton) {
     EXPECT_TRUE(c.no_directory);
     EXPECT_EQ(c.show, SW_SHOWNORMAL);
   }
+}
+
+TEST_F(ActionsTest, SnapshotSizes) {
+  HWND area = app_.control(ids::kPicBox1);
+  auto size_of = [](const ByteSet& bmp) {
+    const std::string s(bmp.begin(), bmp.end());
+    return std::make_pair(static_cast<int>(u32(s, 18)), static_cast<int>(u32(s, 22)));
+  };
+  EXPECT_EQ(size_of(snapshot_window(area)), std::make_pair(952, 472));
+  EXPECT_EQ(size_of(snapshot_window(area, 100, 50)), std::make_pair(100, 50));
+  EXPECT_EQ(size_of(snapshot_window(area, -50, -25)), std::make_pair(476, 118));
+  EXPECT_EQ(size_of(snapshot_window(area, -5, -5)), std::make_pair(95, 47));  // at least 10 percent
+  const ByteSet padded = snapshot_window(area, 3, 2);  // rows padded to 4 bytes
+  EXPECT_EQ(padded.size(), 54u + 12 * 2);
+  EXPECT_EQ(size_of(snapshot_window(nullptr)),
+            std::make_pair(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  EXPECT_TRUE(snapshot_window(reinterpret_cast<HWND>(0x1234)).empty());
+  HWND tiny = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(snapshot_window(tiny).empty());  // a zero size gives nothing
+  DestroyWindow(tiny);
 }
