@@ -20,17 +20,13 @@ uint32_t* canvas_row(Image& canvas, int32_t y) {
 bool GifAnimation::open(const uint8_t* data, size_t size, uint32_t background_colorref) {
   canvas_ = Image();
   saved_.reset();
+  saved_capacity_ = 0;
   saved_width_ = saved_height_ = 0;
   previous_disposal_ = 0;
   delay_ms_ = 50;
   if (decoder_.open(data, size) != DecodeError::None) return false;
   const int32_t w = decoder_.screen_width(), h = decoder_.screen_height();
   if (allocate_image(canvas_, PixelFormat::Bgra32, w, h) != DecodeError::None) return false;
-  saved_.reset(new (std::nothrow) uint32_t[size_t(w) * size_t(h)]);
-  if (!saved_) {
-    canvas_ = Image();
-    return false;
-  }
   // COLORREF is red in the low byte; the canvas wants blue there.
   const uint32_t background = kOpaque | (background_colorref & 0xFF) << 16 |
                               (background_colorref & 0xFF00) | (background_colorref >> 16 & 0xFF);
@@ -54,11 +50,18 @@ bool GifAnimation::advance() {
   if (decoder_.next_frame(frame) != GifStep::Frame) return false;
 
   if (frame.disposal == 2 || frame.disposal == 3) {
+    // Grows to the largest area saved so far, never beyond the screen.
+    const size_t area = size_t(frame.width) * size_t(frame.height);
+    if (area > saved_capacity_) {
+      saved_.reset(new (std::nothrow) uint32_t[area]);
+      saved_capacity_ = saved_ ? area : 0;
+      if (!saved_) return false;
+    }
     saved_left_ = frame.left;
     saved_top_ = frame.top;
     saved_width_ = frame.width;
-    saved_height_ = frame.height;
-    for (int32_t y = 0; y < frame.height; ++y)
+    saved_height_ = area ? frame.height : 0;  // a frame off the screen saves nothing
+    for (int32_t y = 0; y < saved_height_; ++y)
       std::memcpy(saved_.get() + size_t(y) * size_t(frame.width),
                   canvas_row(canvas_, frame.top + y) + frame.left, size_t(frame.width) * 4);
   }

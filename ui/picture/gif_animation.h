@@ -21,7 +21,7 @@ class GifAnimation {
   // disposal was 2 or 3, read the next frame, save the area it covers if its own
   // disposal is 2 or 3, and draw it at its offset, leaving out pixels whose index is
   // the transparent index when transparency is on. False when reading ends without a
-  // frame; the canvas then keeps what it shows.
+  // frame (or memory for the saved area runs out); the canvas keeps what it shows.
   bool advance();
 
   // How long the frame just drawn stays: its delay x 10 ms, 50 ms for a delay of 0.
@@ -35,7 +35,8 @@ class GifAnimation {
  private:
   GifDecoder decoder_;
   Image canvas_;
-  std::unique_ptr<uint32_t[]> saved_;  // room for the whole screen, allocated once
+  std::unique_ptr<uint32_t[]> saved_;  // canvas under the last frame of disposal 2 or 3
+  size_t saved_capacity_ = 0;
   int32_t saved_left_ = 0, saved_top_ = 0, saved_width_ = 0, saved_height_ = 0;
   uint8_t previous_disposal_ = 0;
   int delay_ms_ = 50;
