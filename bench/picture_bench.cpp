@@ -1,0 +1,353 @@
+// Decode time of each picture decoder beside a reference decoder on the same bytes in
+// the same run; prints own/reference time ratios after the usual table. PCX has no
+// reference: Debian's only PCX readers come with larger libraries (SDL2_image).
+#include <benchmark/benchmark.h>
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/picture/bmp_decoder.h"
+#include "ui/picture/gif_animation.h"
+#include "ui/picture/gif_decoder.h"
+#include "ui/picture/jpeg_decoder.h"
+#include "ui/picture/pcx_decoder.h"
+#include "ui/picture/png_decoder.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using kestrune::DecodeError;
+using kestrune::Image;
+
+Bytes read_image_file(const char* name) {
+  std::ifstream in(std::string(KESTRUNE_TEST_DATA) + "/images/" + name, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "missing %s\n", name);
+    std::exit(1);
+  }
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A photo-like test picture: smooth gradients with some texture, RGB rows.
+constexpr int kWidth = 1600, kHeight = 1200;
+
+uint8_t sample(int x, int y, int c) {
+  const double v = 127 + 60 * std::sin(x * 0.013 * (c + 1) + y * 0.007) +
+                   40 * std::cos(y * 0.021 - x * 0.004 * c) + ((x * 7 + y * 13 + c * 5) % 17);
+  return uint8_t(std::lround(std::fmin(255, std::fmax(0, v))));
+}
+
+Bytes make_bmp(int bpp) {
+  const size_t table = bpp == 8 ? 1024 : 0, stride = (size_t(kWidth) * bpp / 8 + 3) & ~size_t(3);
+  Bytes b(54 + table + stride * kHeight, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(10, uint32_t(54 + table));
+  put32(14, 40);
+  put32(18, kWidth);
+  put32(22, kHeight);
+  b[26] = 1;
+  b[28] = uint8_t(bpp);
+  for (size_t i = 0; i < table / 4; ++i) put32(54 + 4 * i, uint32_t(i * 0x010203));
+  for (int y = 0; y < kHeight; ++y) {
+    uint8_t* row = &b[54 + table + stride * y];
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < bpp / 8; ++c) row[x * bpp / 8 + c] = sample(x, y, c);
+  }
+  return b;
+}
+
+Bytes make_jpeg() {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = kWidth;
+  cinfo.image_height = kHeight;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(kWidth * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) row[x * 3 + c] = sample(x, int(cinfo.next_scanline), c);
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Bytes b(out, out + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(out);
+  return b;
+}
+
+Bytes make_png() {
+  std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 4; ++c) rgba[(size_t(y) * kWidth + x) * 4 + c] = sample(x, y, c);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
+  Bytes b(size);
+  png_image_write_to_memory(&image, b.data(), &size, 0, rgba.data(), 0, nullptr);
+  b.resize(size);
+  return b;
+}
+
+// A 256-colour PCX, runs where neighbours repeat.
+Bytes make_pcx() {
+  Bytes b(128, 0);
+  b[0] = 0x0A, b[1] = 5, b[2] = 1, b[3] = 8, b[65] = 1;
+  b[8] = uint8_t(kWidth - 1), b[9] = uint8_t((kWidth - 1) >> 8);
+  b[10] = uint8_t(kHeight - 1), b[11] = uint8_t((kHeight - 1) >> 8);
+  b[66] = uint8_t(kWidth), b[67] = uint8_t(kWidth >> 8);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth;) {
+      const uint8_t v = sample(x / 4 * 4, y, 0) & 0xF8;
+      int n = 1;
+      while (x + n < kWidth && n < 63 && (sample((x + n) / 4 * 4, y, 0) & 0xF8) == v) ++n;
+      if (n > 1 || v >= 0xC0) b.insert(b.end(), {uint8_t(0xC0 + n), v});
+      else b.push_back(v);
+      x += n;
+    }
+  }
+  b.push_back(0x0C);
+  for (int i = 0; i < 768; ++i) b.push_back(uint8_t(i));
+  return b;
+}
+
+struct Inputs {
+  Bytes bmp24 = make_bmp(24), bmp8 = make_bmp(8), jpeg = make_jpeg(), png = make_png(),
+        pcx = make_pcx(), porsche = read_image_file("gif/porsche.gif"),
+        welcome = read_image_file("gif/welcome2.gif"), fire = read_image_file("gif/fire.gif");
+};
+
+const Inputs& inputs() {
+  static const Inputs in;
+  return in;
+}
+
+void set_bytes(benchmark::State& state, const Bytes& b) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.size()));
+}
+
+template <DecodeError (*Decode)(const uint8_t*, size_t, Image&)>
+void own(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    Image img;
+    if (Decode(b->data(), b->size(), img) != DecodeError::None) state.SkipWithError("decode");
+    benchmark::DoNotOptimize(img.pixels.get());
+  }
+  set_bytes(state, *b);
+}
+
+void stb(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    int w, h, n;
+    stbi_uc* px = stbi_load_from_memory(b->data(), int(b->size()), &w, &h, &n, 0);
+    if (!px) state.SkipWithError("stb");
+    stbi_image_free(px);
+  }
+  set_bytes(state, *b);
+}
+
+void own_gif_still(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    Image img;
+    bool animated;
+    if (kestrune::decode_gif_still(b->data(), b->size(), img, animated) != DecodeError::None)
+      state.SkipWithError("decode");
+    benchmark::DoNotOptimize(img.pixels.get());
+  }
+  set_bytes(state, *b);
+}
+
+struct MemoryInput {
+  const Bytes* bytes;
+  size_t pos;
+};
+
+int read_memory(GifFileType* gif, GifByteType* to, int n) {
+  auto* in = static_cast<MemoryInput*>(gif->UserData);
+  const size_t take = std::min(size_t(n), in->bytes->size() - in->pos);
+  std::memcpy(to, in->bytes->data() + in->pos, take);
+  in->pos += take;
+  return int(take);
+}
+
+// giflib decodes every image of the file (no compositing).
+void giflib_all(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    MemoryInput in{b, 0};
+    int error;
+    GifFileType* gif = DGifOpen(&in, read_memory, &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) state.SkipWithError("giflib");
+    if (gif) DGifCloseFile(gif, &error);
+  }
+  set_bytes(state, *b);
+}
+
+// One round of playback: every frame decoded and drawn on the canvas.
+void own_gif_round(benchmark::State& state, const Bytes* b) {
+  const int frames = int(state.range(0));
+  for (auto _ : state) {
+    kestrune::GifAnimation animation;
+    if (!animation.open(b->data(), b->size(), 0x00C0C0C0)) state.SkipWithError("open");
+    for (int i = 0; i < frames; ++i) animation.advance();
+    benchmark::DoNotOptimize(animation.canvas().pixels.get());
+  }
+  set_bytes(state, *b);
+}
+
+// stb_image's animated loader: every frame composited into its own RGBA picture.
+void stb_gif_round(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    int *delays = nullptr, w, h, frames, n;
+    stbi_uc* px = stbi_load_gif_from_memory(b->data(), int(b->size()), &delays, &w, &h, &frames,
+                                            &n, 4);
+    if (!px) state.SkipWithError("stb");
+    stbi_image_free(px);
+    stbi_image_free(delays);
+  }
+  set_bytes(state, *b);
+}
+
+// The bare references allocate their pixels anew each time, as a decode into a new
+// picture does.
+void bare_libjpeg(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    std::vector<uint8_t> pixels;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, b->data(), b->size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    const size_t stride = size_t(cinfo.output_width) * cinfo.output_components;
+    pixels.resize(stride * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = &pixels[stride * cinfo.output_scanline];
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  set_bytes(state, *b);
+}
+
+void bare_libpng(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    std::vector<uint8_t> pixels;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, b->data(), b->size());
+    image.format = PNG_FORMAT_BGRA;
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+      state.SkipWithError("libpng");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  set_bytes(state, *b);
+}
+
+// Pairs: name/own beside name/<reference>; the summary divides their times.
+void register_all() {
+  const Inputs& in = inputs();
+  using benchmark::RegisterBenchmark;
+  RegisterBenchmark("bmp24_1600x1200/own", own<kestrune::decode_bmp>, &in.bmp24);
+  RegisterBenchmark("bmp24_1600x1200/stb_image", stb, &in.bmp24);
+  RegisterBenchmark("bmp8_1600x1200/own", own<kestrune::decode_bmp>, &in.bmp8);
+  RegisterBenchmark("bmp8_1600x1200/stb_image", stb, &in.bmp8);
+  RegisterBenchmark("gif_still_porsche/own", own_gif_still, &in.porsche);
+  RegisterBenchmark("gif_still_porsche/stb_image", stb, &in.porsche);
+  RegisterBenchmark("gif_all_frames_welcome2/own", own_gif_round, &in.welcome)->Arg(6);
+  RegisterBenchmark("gif_all_frames_welcome2/stb_image", stb_gif_round, &in.welcome);
+  RegisterBenchmark("gif_all_frames_welcome2/giflib", giflib_all, &in.welcome);
+  RegisterBenchmark("gif_all_frames_fire/own", own_gif_round, &in.fire)->Arg(33);
+  RegisterBenchmark("gif_all_frames_fire/stb_image", stb_gif_round, &in.fire);
+  RegisterBenchmark("gif_all_frames_fire/giflib", giflib_all, &in.fire);
+  RegisterBenchmark("jpeg_1600x1200/own", own<kestrune::decode_jpeg>, &in.jpeg);
+  RegisterBenchmark("jpeg_1600x1200/bare_libjpeg", bare_libjpeg, &in.jpeg);
+  RegisterBenchmark("png_1600x1200/own", own<kestrune::decode_png>, &in.png);
+  RegisterBenchmark("png_1600x1200/bare_libpng", bare_libpng, &in.png);
+  RegisterBenchmark("pcx_1600x1200/own", own<kestrune::decode_pcx>, &in.pcx);
+}
+
+// Keeps the console table and notes each run's time per iteration for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      // With --benchmark_repetitions the medians stand for each benchmark.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      const std::string name = r.run_name.str();
+      const std::string group = name.substr(0, name.find('/'));
+      std::string who = name.substr(name.find('/') + 1);
+      who = who.substr(0, who.find('/'));
+      times_[group][who] = r.GetAdjustedRealTime();
+    }
+  }
+  void print_ratios() const {
+    std::printf("\n%-28s %-12s %12s %12s %8s\n", "picture", "reference", "own", "reference",
+                "ratio");
+    for (const auto& [group, by] : times_) {
+      const auto own = by.find("own");
+      if (own == by.end()) continue;
+      for (const auto& [who, t] : by)
+        if (who != "own")
+          std::printf("%-28s %-12s %12.1f %12.1f %8.2f\n", group.c_str(), who.c_str(),
+                      own->second, t, own->second / t);
+    }
+    std::printf("(nanoseconds per decode; ratio = own / reference)\n");
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  register_all();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}
