@@ -23,10 +23,24 @@ void on_error_exit(j_common_ptr cinfo) {
 // Corrupt-data warnings would otherwise go to stderr.
 void on_emit_message(j_common_ptr, int) {}
 
-// The library delivers RGB or grey into the row's own bytes; make them BGR in place.
-// Grey is widened from the end so nothing is overwritten before it is read.
-void to_bgr_in_place(uint8_t* row, JDIMENSION width, int components) {
+// libjpeg-turbo can store its default colour conversion in blue, green, red order: the
+// same values as RGB, without a second pass over every pixel.
+bool ask_for_bgr(jpeg_decompress_struct& cinfo) {
+#ifdef JCS_EXTENSIONS
+  if (cinfo.out_color_space == JCS_RGB) {
+    cinfo.out_color_space = JCS_EXT_BGR;
+    return true;
+  }
+#endif
+  (void)cinfo;
+  return false;
+}
+
+// The library delivers RGB (or already BGR) or grey into the row's own bytes; make them
+// BGR in place. Grey is widened from the end so nothing is overwritten before it is read.
+void to_bgr_in_place(uint8_t* row, JDIMENSION width, int components, bool bgr) {
   if (components == 3) {
+    if (bgr) return;
     for (JDIMENSION x = 0; x < width; ++x, row += 3) {
       const uint8_t red = row[0];
       row[0] = row[2];
@@ -72,6 +86,7 @@ DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
+  const bool bgr = ask_for_bgr(cinfo);
 
   // Checked before the library sizes its own buffers from the header.
   DecodeError result =
@@ -95,7 +110,7 @@ DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
       if (components == 4)
         cmyk_to_bgr(cmyk_row[0], cinfo.output_width, inverted, dst);
       else
-        to_bgr_in_place(dst, cinfo.output_width, components);
+        to_bgr_in_place(dst, cinfo.output_width, components, bgr);
     }
     if (result == DecodeError::None) jpeg_finish_decompress(&cinfo);
   }

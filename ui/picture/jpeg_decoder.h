@@ -7,9 +7,11 @@
 
 namespace kestrune {
 
-// Colour (3 components) and grey (1, copied to all three) pictures; CMYK and YCCK
-// pictures are converted to RGB, reading Adobe files as storing inverted CMYK.
-// Any library error is Corrupt; libjpeg's warnings are not printed. out is empty on failure.
+// Default settings, except that libjpeg-turbo is asked to store its default RGB
+// conversion as BGR (the same values, one pass less). Colour (3 components) and grey
+// (1, copied to all three) pictures; CMYK and YCCK pictures are converted to RGB,
+// reading Adobe files as storing inverted CMYK. Any library error is Corrupt;
+// libjpeg's warnings are not printed. out is empty on failure.
 DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out);
 
 }  // namespace kestrune
