@@ -1,0 +1,218 @@
+#include "drag_source.h"
+
+#include <ole2.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "support.h"
+
+namespace e2e {
+
+namespace {
+
+// CF_HDROP in global memory: a DROPFILES header, then the ANSI paths, each NUL-terminated,
+// and one more NUL.
+HGLOBAL make_hdrop(const std::vector<std::string>& paths) {
+  size_t size = sizeof(DROPFILES) + 1;
+  for (const std::string& p : paths) size += p.size() + 1;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (!block) return nullptr;
+  auto* base = static_cast<char*>(GlobalLock(block));
+  auto* header = reinterpret_cast<DROPFILES*>(base);
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = FALSE;
+  char* out = base + sizeof(DROPFILES);
+  for (const std::string& p : paths) {
+    memcpy(out, p.c_str(), p.size() + 1);
+    out += p.size() + 1;
+  }
+  GlobalUnlock(block);
+  return block;
+}
+
+// IUnknown for an object with one interface, freed by its last Release.
+template <typename Interface, const IID& kIid>
+class ComObject : public Interface {
+ public:
+  virtual ~ComObject() = default;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (riid == IID_IUnknown || riid == kIid) {
+      *out = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&refs_); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG n = InterlockedDecrement(&refs_);
+    if (n == 0) delete this;
+    return n;
+  }
+
+ private:
+  LONG refs_ = 1;
+};
+
+class DataObject final : public ComObject<IDataObject, IID_IDataObject> {
+ public:
+  explicit DataObject(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* medium) override {
+    if (QueryGetData(f) != S_OK) return DV_E_FORMATETC;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = make_hdrop(paths_);
+    medium->pUnkForRelease = nullptr;  // the receiver frees the copy
+    return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override {
+    if (!f || f->cfFormat != CF_HDROP) return DV_E_FORMATETC;
+    if (!(f->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
+    if (direction != DATADIR_GET) return E_NOTIMPL;
+    FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    return SHCreateStdEnumFmtEtc(1, &f, out);
+  }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+class DropSource final : public ComObject<IDropSource, IID_IDropSource> {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override {
+    if (escape) return DRAGDROP_S_CANCEL;
+    return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
+  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+};
+
+constexpr char kClass[] = "KestruneE2eDragSource";
+constexpr UINT kStartDrag = WM_APP + 1;
+
+void send_mouse(DWORD flags, POINT at) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = static_cast<LONG>((at.x * 65536 + w / 2) / w);
+  in.mi.dy = static_cast<LONG>((at.y * 65536 + h / 2) / h);
+  in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
+DragSource::DragSource() {
+  ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  thread_ = CreateThread(nullptr, 0, thread_main, this, 0, nullptr);
+  if (WaitForSingleObject(ready_, 10000) != WAIT_OBJECT_0 || !window_)
+    throw Failure("the drag source window was not created");
+}
+
+DragSource::~DragSource() {
+  if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(thread_, 5000) != WAIT_OBJECT_0) TerminateThread(thread_, 1);
+  CloseHandle(thread_);
+  CloseHandle(ready_);
+}
+
+DWORD WINAPI DragSource::thread_main(LPVOID param) {
+  auto* self = static_cast<DragSource*>(param);
+  OleInitialize(nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = window_proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  wc.lpszClassName = kClass;
+  RegisterClassA(&wc);
+  // Top left of the desktop, clear of the centred main window.
+  self->window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClass, "drag source",
+                                  WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr,
+                                  wc.hInstance, self);
+  SetEvent(self->ready_);
+  MSG msg;
+  while (self->window_ && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  OleUninitialize();
+  return 0;
+}
+
+LRESULT CALLBACK DragSource::window_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE)
+    SetWindowLongPtrA(w, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
+  auto* self = reinterpret_cast<DragSource*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+  switch (msg) {
+    case WM_LBUTTONDOWN: {
+      InterlockedExchange(&self->button_down_, 1);
+      auto* data = new DataObject(self->paths_);
+      auto* source = new DropSource;
+      DWORD effect = 0;
+      DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+      data->Release();
+      source->Release();
+      InterlockedExchange(&self->drag_done_, 1);
+      return 0;
+    }
+    case WM_DESTROY:
+      self->window_ = nullptr;
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+void DragSource::drop(const std::vector<std::string>& paths, POINT target) {
+  if (!drag_done_) throw Failure("the previous drag has not ended");
+  paths_ = paths;
+  RECT r{};
+  GetWindowRect(window_, &r);
+  const POINT start{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  InterlockedExchange(&drag_done_, 0);
+  InterlockedExchange(&button_down_, 0);
+  // A button-down can be lost while the pointer is still arriving: retry until it lands.
+  for (int attempt = 0; !button_down_; ++attempt) {
+    if (attempt == 5) {
+      InterlockedExchange(&drag_done_, 1);
+      throw Failure("the drag source never saw the button go down");
+    }
+    send_mouse(0, start);
+    Sleep(50);
+    send_mouse(MOUSEEVENTF_LEFTDOWN, start);
+    if (!wait_until([&] { return button_down_ != 0; }, 1000)) send_mouse(MOUSEEVENTF_LEFTUP, start);
+  }
+  // Moves in steps, so the drag loop sees the pointer enter the target and rest on it.
+  const int steps = 12;
+  for (int i = 1; i <= steps; ++i) {
+    send_mouse(0, {start.x + (target.x - start.x) * i / steps, start.y + (target.y - start.y) * i / steps});
+    Sleep(25);
+  }
+  for (int i = 0; i < 4; ++i) {
+    send_mouse(0, {target.x + (i % 2), target.y});
+    Sleep(40);
+  }
+  send_mouse(MOUSEEVENTF_LEFTUP, target);
+}
+
+bool DragSource::wait_done(DWORD ms) {
+  return wait_until([&] { return drag_done_ != 0; }, ms);
+}
+
+}  // namespace e2e

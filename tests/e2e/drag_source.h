@@ -1,0 +1,39 @@
+// A real OLE drag of files: a small window of the driver starts DoDragDrop with a CF_HDROP
+// data object when the (synthesised) left button goes down on it; the mouse is then moved
+// onto the target and released with SendInput. The drag runs on a thread of its own, because
+// DoDragDrop only returns after the target's drop handler, message box included, is done.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class DragSource {
+ public:
+  DragSource();
+  ~DragSource();
+  DragSource(const DragSource&) = delete;
+  DragSource& operator=(const DragSource&) = delete;
+
+  // Drags `paths` (ANSI) from the driver's window and releases them over the screen point
+  // `target`. Returns once the button is up; the drop itself may still be in progress.
+  void drop(const std::vector<std::string>& paths, POINT target);
+  // Waits for DoDragDrop to return; false on timeout.
+  bool wait_done(DWORD ms);
+
+ private:
+  static DWORD WINAPI thread_main(LPVOID self);
+  static LRESULT CALLBACK window_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp);
+
+  HANDLE thread_ = nullptr;
+  HANDLE ready_ = nullptr;
+  HWND window_ = nullptr;
+  std::vector<std::string> paths_;
+  volatile LONG button_down_ = 0;
+  volatile LONG drag_done_ = 1;
+};
+
+}  // namespace e2e
