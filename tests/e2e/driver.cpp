@@ -4,6 +4,7 @@
 //   kestrune_driver SCENARIO KESTRUNE_EXE [DATA_DIR | STAND_IN_DLL] ...
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -87,15 +88,22 @@ Image crop(const Image& from, const RECT& r) {
   return out;
 }
 
-// Pixels of `a` and `b` that differ outside `except`.
-int differences_outside(const Image& a, const Image& b, const RECT& except) {
+// Pixels of `a` and `b` that differ outside `except`; `where` names their bounding box.
+int differences_outside(const Image& a, const Image& b, const RECT& except, std::string* where = nullptr) {
   if (a.width != b.width || a.height != b.height) return -1;
   int n = 0;
+  RECT box{a.width, a.height, -1, -1};
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
       const POINT pt{x, y};
-      if (!PtInRect(&except, pt) && a.at(x, y) != b.at(x, y)) ++n;
+      if (PtInRect(&except, pt) || a.at(x, y) == b.at(x, y)) continue;
+      ++n;
+      box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x),
+             std::max<LONG>(box.bottom, y)};
     }
+  if (where && n)
+    *where = " at x " + std::to_string(box.left) + "-" + std::to_string(box.right) + ", y " +
+             std::to_string(box.top) + "-" + std::to_string(box.bottom);
   return n;
 }
 
@@ -406,7 +414,7 @@ int scenario_save(const std::string& exe) {
   // The four labels lie within x 104-368, y 104-240 of the picture area.
   const int changed = differences_outside(before, shown, RECT{104, 104, 368, 240});
   check(changed == 0, "picture area unchanged outside the labels' region (" + std::to_string(changed) +
-                          " pixels differ)");
+                          " pixels differ" + windows_covering(p.main_window()) + ")");
 
   const std::string saved_path = dir.file(std::string(texts::kSaveName).substr(1));
   PostMessageA(p.control(ids::kButton2), BM_CLICK, 0, 0);
@@ -555,8 +563,11 @@ int scenario_drop_images(const std::string& exe, const std::string& data) {
                           " bottom " + hex(avatar_now.at(27, 46)) + " (" + std::to_string(wrong) +
                           " pixels off)");
     check(avatar_now != stored_avatar, label + ": avatar is no longer the stored one");
-    check(differences_outside(area_before, area_now, kAvatarRect) == 0,
-          label + ": rest of the picture area, overlay texts included, redrawn unchanged");
+    std::string at;
+    const int changed = differences_outside(area_before, area_now, kAvatarRect, &at);
+    check(changed == 0, label + ": rest of the picture area, overlay texts included, redrawn unchanged (" +
+                            std::to_string(changed) + " pixels differ" + at +
+                            windows_covering(p.main_window()) + ")");
     check(p.message_box() == nullptr, label + ": no other box followed");
   }
   // The GIF plays: both frames are seen within a few frame delays.
@@ -610,7 +621,7 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
   }
   // The boxes lay over the picture area: give it time to be painted again.
   check(wait_until([&] { return capture_window(pic) == area; }, 2000),
-        "picture area unchanged after the refused drops");
+        "picture area unchanged after the refused drops" + windows_covering(p.main_window()));
   close_with_escape(p, p.main_window(), "on the main window");
   return 0;
 }
@@ -634,6 +645,7 @@ int scenario_demo(const std::string& exe, const std::string& picture, const std:
         drop_and_answer(p, drag, {picture}, centre_on_screen(p.control(ids::kPicBox1), 600, 300));
     check_bytes(info.text, texts::kImportDone, "dropped " + printable(picture));
   }
+  settled_capture(p.control(ids::kPicBox1));  // as a person would, look before saving
   PostMessageA(p.control(ids::kButton2), BM_CLICK, 0, 0);
   HWND box = p.wait_message_box();
   check_bytes(read_box(box).title, texts::kSavedTitle, "saved the picture");

@@ -239,6 +239,28 @@ HWND Program::wait_message_box(DWORD ms) const {
   return box;
 }
 
+std::string windows_covering(HWND top_level) {
+  RECT mine{};
+  GetWindowRect(top_level, &mine);
+  DWORD program = 0;
+  GetWindowThreadProcessId(top_level, &program);
+  std::string note;
+  for (HWND w = GetTopWindow(nullptr); w && w != top_level; w = GetWindow(w, GW_HWNDNEXT)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    RECT r{}, overlap{};
+    GetWindowRect(w, &r);
+    if (owner == program || owner == GetCurrentProcessId() || !IsWindowVisible(w) ||
+        !IntersectRect(&overlap, &r, &mine))
+      continue;
+    char cls[64] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    note += std::string(note.empty() ? "; covered by" : ",") + " a " + cls + " window of process " +
+            std::to_string(owner);
+  }
+  return note;
+}
+
 // --- watchdog ----------------------------------------------------------------------------
 
 void set_watchdog_target(Program* program) { g_watched = program; }

@@ -77,6 +77,10 @@ class Program {
   PROCESS_INFORMATION pi_{};
 };
 
+// Visible top-level windows of other programs that lie over `top_level` (the desktop is
+// shared, e.g. with tests run by hand meanwhile): "" or a note for a failure message.
+std::string windows_covering(HWND top_level);
+
 // The started program, killed by the watchdog if a scenario overruns.
 void set_watchdog_target(Program* program);
 void start_watchdog(DWORD ms);
