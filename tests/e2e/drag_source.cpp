@@ -133,6 +133,7 @@ DragSource::~DragSource() {
 
 DWORD WINAPI DragSource::thread_main(LPVOID param) {
   auto* self = static_cast<DragSource*>(param);
+  join_own_desktop();
   OleInitialize(nullptr);
   WNDCLASSA wc{};
   wc.lpfnWndProc = window_proc;

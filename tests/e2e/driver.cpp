@@ -306,10 +306,11 @@ int scenario_startup(const std::string& exe) {
   check_controls(p);
   check_focus_order(p);
   check_typing(p);
-  // Esc from an edit box (not the main window itself) closes the window.
-  HWND edit = p.control(ids::kEdit3);
-  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x"));
-  close_with_escape(p, edit, "in edit box 3");
+  // Esc where the keyboard focus is, an edit box with text in it, closes the window.
+  HWND edit = p.focus();
+  check(edit == p.control(ids::kEdit1), "focus back on edit box 1 before Esc");
+  type_bytes(edit, "42");
+  close_with_escape(p, edit, "with the focus in edit box 1");
   return 0;
 }
 
@@ -650,7 +651,8 @@ int scenario_demo(const std::string& exe, const std::string& picture, const std:
   HWND box = p.wait_message_box();
   check_bytes(read_box(box).title, texts::kSavedTitle, "saved the picture");
   close_box(box);
-  Sleep(300);  // let the area under the closed box repaint
+  SetForegroundWindow(p.main_window());  // the drag window was active last: show an active caption
+  settled_capture(p.main_window());     // the area under the closed box is painted again
   RECT r{};
   GetWindowRect(p.main_window(), &r);
   const std::string shot = out_dir + "\\screenshot.bmp";
@@ -672,6 +674,8 @@ int main(int argc, char** argv) {
   const std::string scenario = argv[1], exe = argv[2];
   const std::string arg3 = argc > 3 ? argv[3] : "", arg4 = argc > 4 ? argv[4] : "";
   start_watchdog(scenario == "demo" ? 60000 : 90000);
+  // Tests run by hand meanwhile must not catch our drops or cover what we capture.
+  if (!use_own_desktop("KestruneE2E")) printf("note: running on the shared desktop\n");
   try {
     if (scenario == "startup") scenario_startup(exe);
     else if (scenario == "missing-gdiplus") scenario_missing_gdiplus(exe, arg3);

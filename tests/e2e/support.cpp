@@ -127,6 +127,34 @@ bool wait_until(const std::function<bool()>& pred, DWORD ms) {
   }
 }
 
+// --- a desktop of our own ---------------------------------------------------------------
+
+namespace {
+std::string g_desktop_name;
+HDESK g_desktop = nullptr;
+}  // namespace
+
+bool use_own_desktop(const std::string& name) {
+  // Wine gives each desktop its own virtual screen, sized from this key.
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0, KEY_SET_VALUE,
+                      nullptr, &key, nullptr) == ERROR_SUCCESS) {
+    const char size[] = "1280x800";
+    RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(size), sizeof size);
+    RegCloseKey(key);
+  }
+  g_desktop = CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  if (!g_desktop || !SetThreadDesktop(g_desktop)) return false;
+  g_desktop_name = name;
+  return true;
+}
+
+const std::string& own_desktop_name() { return g_desktop_name; }
+
+void join_own_desktop() {
+  if (g_desktop) SetThreadDesktop(g_desktop);
+}
+
 // --- run directory ---------------------------------------------------------------------
 
 RunDir::RunDir(const std::string& name) {
@@ -168,6 +196,8 @@ RunDir::~RunDir() {
 Program::Program(const std::string& exe, const char* environment) {
   STARTUPINFOA si{};
   si.cb = sizeof si;
+  std::string desktop = own_desktop_name();
+  if (!desktop.empty()) si.lpDesktop = desktop.data();
   std::string command = "\"" + exe + "\"";
   // Started from the driver's directory on purpose: the program must find its own.
   if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0,

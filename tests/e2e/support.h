@@ -31,6 +31,13 @@ constexpr int kPicBox1 = 100, kTransLabel5 = 110, kEdit1 = 120, kButton1 = 130, 
               kDropObject1 = 250, kButton2 = 260, kLabel1 = 270, kButton3 = 280, kButton4 = 290;
 }
 
+// Runs the driver's GUI threads and the programs it starts on a desktop of their own, so
+// windows of other programs on the shared desktop neither cover ours nor catch our input.
+// Threads that make windows call join_own_desktop() first.
+bool use_own_desktop(const std::string& name);
+const std::string& own_desktop_name();
+void join_own_desktop();
+
 // Polls until pred() is true, at most `ms` milliseconds; false on timeout.
 bool wait_until(const std::function<bool()>& pred, DWORD ms);
 
