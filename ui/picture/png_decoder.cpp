@@ -3,13 +3,37 @@
 
 #include <png.h>
 
+#include <cstring>
+
+#include "ui/picture/byte_reader.h"
 #include "ui/picture/image_limits.h"
 
 namespace kestrune {
+namespace {
+
+// libpng allocates a chunk's stated length before it finds that the data ends first, so
+// a few hundred bytes could ask for 2 GB. Every chunk up to IEND must fit the data:
+// libpng would fail on one that does not anyway, only later and after the allocation.
+bool chunks_fit(const uint8_t* data, size_t size) {
+  ByteReader r(data, size);
+  r.skip(8);  // signature
+  while (r.ok()) {
+    const uint8_t* head = r.bytes(8);
+    if (!head) return false;
+    const uint32_t length = uint32_t{head[0]} << 24 | uint32_t{head[1]} << 16 |
+                            uint32_t{head[2]} << 8 | head[3];
+    r.skip(uint64_t{length} + 4);  // data and CRC
+    if (r.ok() && std::memcmp(head + 4, "IEND", 4) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 DecodeError decode_png(const uint8_t* data, size_t size, Image& out) {
   out = Image();
   if (!data || size < 8) return DecodeError::Truncated;
+  if (!chunks_fit(data, size)) return DecodeError::Truncated;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   // The simplified interface catches libpng's own longjmps and keeps its warnings to
