@@ -1,13 +1,12 @@
 // End-to-end driver: starts a copy of Kestrune.exe in a fresh directory and uses it as a
 // person would (message boxes, typing, buttons, a real drag and drop), checking the exact
 // texts, window places, pixels and saved bytes.
-//   kestrune_driver SCENARIO KESTRUNE_EXE [DATA_DIR | STAND_IN_DLL] ...
+//   kestrune_driver SCENARIO KESTRUNE_EXE [DATA_DIR | STAND_IN_DLL | PICTURE OUT_DIR]
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <set>
 
 #include "drag_source.h"
@@ -28,8 +27,8 @@ std::string hex(uint32_t v) {
   return buf;
 }
 
-// Starts the copy of the program in `dir` and gets it past the welcome box, checking that
-// the box comes first while the main window already exists but is still hidden.
+// Gets the started program past the welcome box; with `verbose`, checks that the box comes
+// first, while the main window already exists but is still hidden.
 void pass_welcome(Program& p, bool verbose) {
   HWND box = p.wait_message_box();
   const BoxInfo info = read_box(box);

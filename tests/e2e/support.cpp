@@ -193,15 +193,15 @@ RunDir::~RunDir() {
 
 // --- the program -------------------------------------------------------------------------
 
-Program::Program(const std::string& exe, const char* environment) {
+Program::Program(const std::string& exe) {
   STARTUPINFOA si{};
   si.cb = sizeof si;
   std::string desktop = own_desktop_name();
   if (!desktop.empty()) si.lpDesktop = desktop.data();
   std::string command = "\"" + exe + "\"";
   // Started from the driver's directory on purpose: the program must find its own.
-  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0,
-                      const_cast<char*>(environment), nullptr, &si, &pi_))
+  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi_))
     throw Failure("cannot start " + printable(exe) + ", error " + std::to_string(GetLastError()));
   set_watchdog_target(this);
 }

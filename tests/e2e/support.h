@@ -58,7 +58,7 @@ class RunDir {
 // The program under test, started from its copy in a RunDir; killed if still running at the end.
 class Program {
  public:
-  Program(const std::string& exe, const char* environment = nullptr);
+  explicit Program(const std::string& exe);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
