@@ -207,7 +207,7 @@ TEST(PictureBmp, CompressedAndSixteenBitFilesAreRejected) {
 }
 
 // A small 8-bit bitmap, 3 x 2, with every field settable.
-struct BmpSpec {
+struct BmpFields {
   uint32_t header_size = 40;
   int32_t width = 3, height = 2;
   uint16_t bpp = 8;
@@ -218,7 +218,7 @@ struct BmpSpec {
   size_t drop = 0;             // bytes cut from the end
 };
 
-Bytes make_bmp(const BmpSpec& s) {
+Bytes make_bmp(const BmpFields& s) {
   const size_t table_at = 14 + s.header_size;
   const size_t offset = table_at + s.table_entries * 4 + std::max(0, s.offset_shift);
   const size_t stride = (size_t(std::abs(s.width)) * s.bpp + 31) / 32 * 4;
@@ -246,7 +246,7 @@ Bytes make_bmp(const BmpSpec& s) {
 TEST(PictureBmp, HeaderRules) {
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpFields fields;
     DecodeError expected;
   };
   const Case cases[] = {
@@ -273,11 +273,11 @@ TEST(PictureBmp, HeaderRules) {
   };
   for (const Case& c : cases) {
     // The huge cases would need huge files: a 1 x 1 file with their sizes written in.
-    const bool huge = std::abs(int64_t{c.spec.width} * c.spec.height) > 100000;
-    Bytes file = make_bmp(huge ? BmpSpec{} : c.spec);
+    const bool huge = std::abs(int64_t{c.fields.width} * c.fields.height) > 100000;
+    Bytes file = make_bmp(huge ? BmpFields{} : c.fields);
     if (huge) {
-      put32(file, 18, uint32_t(c.spec.width));
-      put32(file, 22, uint32_t(c.spec.height));
+      put32(file, 18, uint32_t(c.fields.width));
+      put32(file, 22, uint32_t(c.fields.height));
     }
     Image img;
     EXPECT_EQ(decode_bmp(file.data(), file.size(), img), c.expected) << c.what;
@@ -299,7 +299,7 @@ TEST(PictureBmp, PixelsLookUpTheTableAndIndicesBeyondItAreBlack) {
   EXPECT_EQ(rgb(0, 1), 0x112233u);
   EXPECT_EQ(rgb(2, 1), 0x112233u * 3);
 
-  BmpSpec top_down;
+  BmpFields top_down;
   top_down.height = -2;
   const Bytes td = make_bmp(top_down);
   ASSERT_EQ(decode_bmp(td.data(), td.size(), img), DecodeError::None);
@@ -494,13 +494,13 @@ TEST(PicturePcx, MonochromePictureMatchesItsSource) {
 }
 
 // PCX header fields; the coded data and tail follow them.
-struct PcxSpec {
+struct PcxHeader {
   uint8_t version = 5, encoding = 1, bpp = 8, planes = 1;
   int16_t xmin = 0, ymin = 0, xmax = 3, ymax = 1;
   uint16_t bytes_per_line = 4;
 };
 
-Bytes make_pcx(const PcxSpec& s, const Bytes& data) {
+Bytes make_pcx(const PcxHeader& s, const Bytes& data) {
   Bytes b(128 + data.size(), 0);
   b[0] = 0x0A;
   b[1] = s.version;
@@ -531,14 +531,14 @@ Bytes concat(Bytes a, const Bytes& b) {
 TEST(PicturePcx, ScanLineRules) {
   struct Case {
     const char* what;
-    PcxSpec spec;
+    PcxHeader fields;
     Bytes data;
     DecodeError expected;
     Bytes rows;  // indices expected, row after row
   };
   const Bytes rows_1234 = {1, 2, 3, 4, 5, 6, 7, 8};
   const Bytes with_table = concat(rows_1234, palette_block());
-  const PcxSpec plain;
+  const PcxHeader plain;
   const Case cases[] = {
       {"literal bytes", plain, with_table, DecodeError::None, rows_1234},
       {"runs", plain, concat({0xC4, 9, 0xC2, 7, 0xC2, 6}, palette_block()), DecodeError::None,
@@ -565,7 +565,7 @@ TEST(PicturePcx, ScanLineRules) {
        {1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
   };
   for (const Case& c : cases) {
-    const Bytes file = make_pcx(c.spec, c.data);
+    const Bytes file = make_pcx(c.fields, c.data);
     Image img;
     ASSERT_EQ(decode_pcx(file.data(), file.size(), img), c.expected) << c.what;
     if (c.expected != DecodeError::None) {
