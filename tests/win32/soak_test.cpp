@@ -55,8 +55,13 @@ void run_rounds(AppWindow& app, const Rounds& r) {
   for (int i = 0; i < r.saves; ++i) save_composed_picture();
   for (int i = 0; i < r.imports; ++i) import_avatar(image(kImports[i % 6]));
   for (int i = 0; i < r.gif_changes; ++i) {
-    import_avatar(image("gif/anim.gif"));
+    import_avatar(image("gif/anim.gif"));  // its confirmation box is open while the GIF plays
     pump_messages(i % 5 == 0 ? 60 : 5);  // now and then let frames play
+    if (i % 10 == 0) {  // minimized and restored while playing
+      ShowWindow(app.hwnd(), SW_MINIMIZE);
+      pump_messages(30);
+      ShowWindow(app.hwnd(), SW_RESTORE);
+    }
   }
   pump_messages(50);
 }
