@@ -457,6 +457,28 @@ int scenario_save(const std::string& exe) {
   return 0;
 }
 
+// --- saving from the root of a drive ---------------------------------------------------
+
+// The program in the root of a drive (the test maps a free drive letter to an empty folder):
+// its run directory is "K:" and the file goes to K:\装逼图片.png, with one backslash.
+int scenario_save_at_root(const std::string& exe, const std::string& drive) {
+  const std::string copy = drive + "\\Kestrune.exe";
+  if (!copy_file(exe, copy)) throw Failure("cannot copy the program to " + printable(copy));
+  Program p(copy);
+  pass_welcome(p, false);
+  PostMessageA(p.control(ids::kButton2), BM_CLICK, 0, 0);
+  HWND box = p.wait_message_box();
+  check_bytes(read_box(box).text, texts::kSavedTo + drive + texts::kSaveName, "save box text at the root");
+  close_box(box);
+  const std::string saved = read_file(drive + texts::kSaveName);
+  check(saved.size() == 54 + 3 * 952 * 472, "file written to the root of the drive (" +
+                                                std::to_string(saved.size()) + " bytes)");
+  close_with_escape(p, p.main_window(), "on the main window");
+  DeleteFileA((drive + texts::kSaveName).c_str());
+  DeleteFileA(copy.c_str());
+  return 0;
+}
+
 // --- about ------------------------------------------------------------------------------
 
 int scenario_about(const std::string& exe) {
@@ -680,6 +702,7 @@ int main(int argc, char** argv) {
     else if (scenario == "missing-gdiplus") scenario_missing_gdiplus(exe, arg3);
     else if (scenario == "save") scenario_save(exe);
     else if (scenario == "about") scenario_about(exe);
+    else if (scenario == "save-at-root") scenario_save_at_root(exe, arg3);
     else if (scenario == "drop-images") scenario_drop_images(exe, arg3);
     else if (scenario == "drop-rejects") scenario_drop_rejects(exe, arg3);
     else if (scenario == "demo") scenario_demo(exe, arg3, arg4);
