@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,6 +10,7 @@
 
 #include "support/app_window.h"
 #include "support/pixels.h"
+#include "support/resource_counts.h"
 #include "ui/picture/pic_box.h"
 
 using namespace kestrune;
@@ -76,15 +76,6 @@ ByteSet masked_icon() {
   return b;
 }
 
-int thread_count() {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 t = {sizeof t};
-  int n = 0;
-  for (BOOL ok = Thread32First(snap, &t); ok; ok = Thread32Next(snap, &t))
-    n += t.th32OwnerProcessID == GetCurrentProcessId();
-  CloseHandle(snap);
-  return n;
-}
 
 uint32_t rgb(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }
 
