@@ -14,6 +14,7 @@
 #include "support/app_window.h"
 #include "support/box_watcher.h"
 #include "support/data_object.h"
+#include "support/host_window.h"
 #include "support/pixels.h"
 #include "ui/drop_target.h"
 #include "ui/picture/pic_box.h"
@@ -216,8 +217,7 @@ TEST_F(ActionsTest, AboutBoxAndLinkButton) {
   g_shell_calls.clear();
   set_shell_execute_for_testing(fake_shell_execute);
   open_link_button();
-  HWND browser = CreateWindowExA(0, "STATIC", "Microsoft Internet Explorer", WS_POPUP, 0, 0, 10, 10,
-                                 nullptr, nullptr, nullptr, nullptr);
+  HWND browser = create_host_window("Microsoft Internet Explorer", 0, 0, 10, 10, WS_POPUP);
   open_link_button();  // looked up anew at each press
   DestroyWindow(browser);
   set_shell_execute_for_testing(nullptr);
@@ -248,7 +248,7 @@ TEST_F(ActionsTest, SnapshotSizes) {
   EXPECT_EQ(size_of(snapshot_window(nullptr)),
             std::make_pair(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
   EXPECT_TRUE(snapshot_window(reinterpret_cast<HWND>(0x1234)).empty());
-  HWND tiny = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  HWND tiny = create_host_window("", 0, 0, 0, 0, WS_POPUP);
   EXPECT_TRUE(snapshot_window(tiny).empty());  // a zero size gives nothing
   DestroyWindow(tiny);
 }

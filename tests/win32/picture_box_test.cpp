@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/app_window.h"
+#include "support/host_window.h"
 #include "support/pixels.h"
 #include "support/resource_counts.h"
 #include "ui/picture/pic_box.h"
@@ -83,10 +84,10 @@ uint32_t rgb(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGVa
 class PictureBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 50, 50, 300, 300, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
+    host_ = create_host_window("", 50, 50, 300, 300, WS_POPUP | WS_VISIBLE);
     box_ = std::make_unique<PicBox>(spec_);
-    ASSERT_TRUE(box_->create(host_, 100));
+    ASSERT_NE(host_, nullptr) << GetLastError();
+    ASSERT_TRUE(box_->create(host_, 100)) << GetLastError();
     box_->show_initially();
     pump_messages(50);
   }
