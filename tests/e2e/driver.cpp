@@ -479,6 +479,26 @@ int scenario_save_at_root(const std::string& exe, const std::string& drive) {
   return 0;
 }
 
+// --- soak ----------------------------------------------------------------------------------
+
+// Many presses of "生成！" and saves in the real program, which then still closes with 0.
+int scenario_soak(const std::string& exe) {
+  RunDir dir("soak");
+  Program p(start_copy(dir, exe));
+  pass_welcome(p, false);
+  for (int i = 0; i < 300; ++i) {
+    SetWindowTextA(p.control(ids::kEdit1), std::to_string(1000000000 + i).c_str());
+    SendMessageA(p.control(ids::kButton1), BM_CLICK, 0, 0);
+  }
+  for (int i = 0; i < 20; ++i) {
+    PostMessageA(p.control(ids::kButton2), BM_CLICK, 0, 0);
+    close_box(p.wait_message_box());
+  }
+  check_bytes(window_text(p.control(ids::kTransLabel4)), "1000000299", "the last value is on the picture");
+  close_with_escape(p, p.main_window(), "after 300 presses and 20 saves");
+  return 0;
+}
+
 // --- about ------------------------------------------------------------------------------
 
 int scenario_about(const std::string& exe) {
@@ -702,6 +722,7 @@ int main(int argc, char** argv) {
     else if (scenario == "missing-gdiplus") scenario_missing_gdiplus(exe, arg3);
     else if (scenario == "save") scenario_save(exe);
     else if (scenario == "about") scenario_about(exe);
+    else if (scenario == "soak") scenario_soak(exe);
     else if (scenario == "save-at-root") scenario_save_at_root(exe, arg3);
     else if (scenario == "drop-images") scenario_drop_images(exe, arg3);
     else if (scenario == "drop-rejects") scenario_drop_rejects(exe, arg3);
