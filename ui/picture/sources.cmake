@@ -14,4 +14,7 @@ list(APPEND CORE_SOURCES
   ui/picture/recognize.cpp
 )
 list(APPEND WIN32_SOURCES
+  ui/picture/gif_player.cpp
+  ui/picture/pic_box.cpp
+  ui/picture/picture_drawing.cpp
 )
