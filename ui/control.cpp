@@ -35,8 +35,8 @@ bool Control::register_class(const char* class_name, UINT class_style, HBRUSH ba
 
 bool Control::create_window(DWORD ex_style, const char* class_name, const char* text, DWORD style,
                             HWND parent, int child_id) {
-  hwnd_ = CreateWindowExA(ex_style, class_name, text, style | WS_CHILD, spec_.left, spec_.top,
-                          spec_.width, spec_.height, parent,
+  hwnd_ = CreateWindowExA(ex_style, class_name, text, style | WS_CHILD, row_.left, row_.top,
+                          row_.width, row_.height, parent,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(child_id)), instance(), this);
   if (hwnd_) SetPropA(hwnd_, kControlProp, this);
   return hwnd_ != nullptr;

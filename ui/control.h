@@ -12,13 +12,13 @@ namespace kestrune {
 
 class Control {
  public:
-  explicit Control(const ControlSpec& spec) : spec_(spec), visible_(spec.visible) {}
+  explicit Control(const ControlSpec& row) : row_(row), visible_(row.visible) {}
   virtual ~Control();
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
-  const ControlSpec& spec() const { return spec_; }
-  uint32_t number() const { return spec_.number; }
+  const ControlSpec& row() const { return row_; }
+  uint32_t number() const { return row_.number; }
   HWND hwnd() const { return hwnd_; }
 
   // Creates the control's window hidden, as a child of `parent`; false on failure.
@@ -41,7 +41,7 @@ class Control {
   virtual LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT default_handling(UINT msg, WPARAM wp, LPARAM lp);
 
-  const ControlSpec& spec_;
+  const ControlSpec& row_;
   HWND hwnd_ = nullptr;
   bool visible_;
 

@@ -6,7 +6,7 @@ namespace {
 constexpr char kClassName[] = "Kestrune.DropTarget";
 }
 
-DropTarget::DropTarget(const ControlSpec& spec) : Control(spec) {
+DropTarget::DropTarget(const ControlSpec& row) : Control(row) {
   object_.deliver = [this](DropEvent event, const std::string& text) {
     if (event == DropEvent::Files && on_files_dropped) on_files_dropped(text);
   };

@@ -12,7 +12,7 @@ namespace kestrune {
 
 class DropTarget : public Control {
  public:
-  explicit DropTarget(const ControlSpec& spec);
+  explicit DropTarget(const ControlSpec& row);
   ~DropTarget() override;
   bool create(HWND parent, int child_id) override;
   void show_initially() override {}  // never shown, whatever its visible flag says

@@ -20,14 +20,14 @@ int minimum_edit_height(HWND edit) {
 
 bool EditBox::create(HWND parent, int child_id) {
   const DWORD style = WS_TABSTOP | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL;
-  if (!create_window(WS_EX_CLIENTEDGE, "EDIT", spec_.text, style, parent, child_id)) return false;
+  if (!create_window(WS_EX_CLIENTEDGE, "EDIT", row_.text, style, parent, child_id)) return false;
   subclass(/*unicode=*/true);
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(default_gui_font()), FALSE);
   // 0 asks for the system's largest limit of a single-line box.
-  SendMessageA(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(spec_.edit_limit), 0);
+  SendMessageA(hwnd_, EM_SETLIMITTEXT, static_cast<WPARAM>(row_.edit_limit), 0);
   const int min_height = minimum_edit_height(hwnd_);
-  if (spec_.height < min_height)
-    SetWindowPos(hwnd_, nullptr, 0, 0, spec_.width, min_height,
+  if (row_.height < min_height)
+    SetWindowPos(hwnd_, nullptr, 0, 0, row_.width, min_height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
 }
@@ -45,7 +45,7 @@ PropertyValue EditBox::get_property(int property) const {
 LRESULT EditBox::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
   // Typed characters only: pasted text is not filtered (the limit still applies). The
   // subclass is Unicode, so a Chinese character arrives whole and is refused as one.
-  if (msg == WM_CHAR && spec_.filter == InputFilter::Integer &&
+  if (msg == WM_CHAR && row_.filter == InputFilter::Integer &&
       !integer_filter_accepts(static_cast<unsigned int>(wp)))
     return 0;
   return default_handling(msg, wp, lp);

@@ -8,12 +8,12 @@ namespace {
 constexpr char kClassName[] = "Kestrune.Label";
 }
 
-Label::Label(const ControlSpec& spec)
-    : Control(spec), font_(make_font_record(spec.font_height, spec.font_weight)) {}
+Label::Label(const ControlSpec& row)
+    : Control(row), font_(make_font_record(row.font_height, row.font_weight)) {}
 
 bool Label::create(HWND parent, int child_id) {
   if (!register_class(kClassName, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr)) return false;
-  return create_window(0, kClassName, spec_.text, WS_CLIPSIBLINGS, parent, child_id);
+  return create_window(0, kClassName, row_.text, WS_CLIPSIBLINGS, parent, child_id);
 }
 
 LRESULT Label::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
@@ -39,7 +39,7 @@ void Label::paint() {
   UniqueFont font = create_font_from_record(font_.data(), font_.size());
   SelectGuard select(dc.get(), font ? font.get() : default_gui_font());
   SetBkMode(dc.get(), TRANSPARENT);
-  SetTextColor(dc.get(), spec_.text_colour);
+  SetTextColor(dc.get(), row_.text_colour);
   DrawTextA(dc.get(), text, length, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 

@@ -8,7 +8,7 @@ namespace kestrune {
 
 class Label : public Control {
  public:
-  explicit Label(const ControlSpec& spec);
+  explicit Label(const ControlSpec& row);
   bool create(HWND parent, int child_id) override;
 
  protected:

@@ -20,15 +20,15 @@ MainWindow* g_main_window = nullptr;
 
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 
-std::unique_ptr<Control> make_control(const ControlSpec& spec, const MainWindowEvents& events) {
-  switch (spec.kind) {
-    case ControlKind::Button: return std::make_unique<Button>(spec);
-    case ControlKind::EditBox: return std::make_unique<EditBox>(spec);
-    case ControlKind::Label: return std::make_unique<Label>(spec);
-    case ControlKind::TransLabel: return std::make_unique<TransLabel>(spec);
-    case ControlKind::PicBox: return std::make_unique<PicBox>(spec);
+std::unique_ptr<Control> make_control(const ControlSpec& row, const MainWindowEvents& events) {
+  switch (row.kind) {
+    case ControlKind::Button: return std::make_unique<Button>(row);
+    case ControlKind::EditBox: return std::make_unique<EditBox>(row);
+    case ControlKind::Label: return std::make_unique<Label>(row);
+    case ControlKind::TransLabel: return std::make_unique<TransLabel>(row);
+    case ControlKind::PicBox: return std::make_unique<PicBox>(row);
     case ControlKind::DropTarget: {
-      auto target = std::make_unique<DropTarget>(spec);
+      auto target = std::make_unique<DropTarget>(row);
       target->on_files_dropped = events.files_dropped;
       return target;
     }
@@ -75,10 +75,10 @@ bool MainWindow::build() {
 }
 
 bool MainWindow::create_window() {
-  const WindowSpec& spec = main_window_spec();
+  const WindowSpec& row = main_window_spec();
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof wc;
-  if (!GetClassInfoExA(instance(), spec.class_name, &wc)) {
+  if (!GetClassInfoExA(instance(), row.class_name, &wc)) {
     wc = WNDCLASSEXA{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
@@ -86,22 +86,22 @@ bool MainWindow::create_window() {
     wc.hInstance = instance();
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(HOLLOW_BRUSH));
-    wc.lpszClassName = spec.class_name;
+    wc.lpszClassName = row.class_name;
     if (!RegisterClassExA(&wc)) return false;
   }
   // Centred on the full primary screen (not the work area); may be negative on small screens.
-  const int x = centred_origin(GetSystemMetrics(SM_CXSCREEN), spec.width);
-  const int y = centred_origin(GetSystemMetrics(SM_CYSCREEN), spec.height);
+  const int x = centred_origin(GetSystemMetrics(SM_CXSCREEN), row.width);
+  const int y = centred_origin(GetSystemMetrics(SM_CYSCREEN), row.height);
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  hwnd_ = CreateWindowExA(0, spec.class_name, spec.title, style, x, y, spec.width, spec.height,
+  hwnd_ = CreateWindowExA(0, row.class_name, row.title, style, x, y, row.width, row.height,
                           nullptr, nullptr, instance(), this);
   if (!hwnd_) return false;
   RECT r;
   GetWindowRect(hwnd_, &r);
-  if (r.right - r.left != spec.width || r.bottom - r.top != spec.height)
-    SetWindowPos(hwnd_, nullptr, x, y, spec.width, spec.height, SWP_NOZORDER | SWP_NOACTIVATE);
-  large_icon_ = static_cast<HICON>(LoadImageA(instance(), spec.icon, IMAGE_ICON, 32, 32, 0));
-  small_icon_ = static_cast<HICON>(LoadImageA(instance(), spec.icon, IMAGE_ICON, 16, 16, 0));
+  if (r.right - r.left != row.width || r.bottom - r.top != row.height)
+    SetWindowPos(hwnd_, nullptr, x, y, row.width, row.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  large_icon_ = static_cast<HICON>(LoadImageA(instance(), row.icon, IMAGE_ICON, 32, 32, 0));
+  small_icon_ = static_cast<HICON>(LoadImageA(instance(), row.icon, IMAGE_ICON, 16, 16, 0));
   if (large_icon_) SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
   if (small_icon_) SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(default_gui_font()), FALSE);
@@ -110,17 +110,17 @@ bool MainWindow::create_window() {
 
 bool MainWindow::create_controls() {
   // Created in ascending control number, all first as children of the main window.
-  for (const ControlSpec& spec : layout_controls()) {
-    std::unique_ptr<Control> c = make_control(spec, events_);
-    if (!c || !c->create(hwnd_, child_window_id(spec.number))) return false;
+  for (const ControlSpec& row : layout_controls()) {
+    std::unique_ptr<Control> c = make_control(row, events_);
+    if (!c || !c->create(hwnd_, child_window_id(row.number))) return false;
     controls_.push_back(std::move(c));
   }
   // Then those that lie in another control move into it, keeping their numbers.
   for (const auto& c : controls_) {
-    if (c->spec().parent == ids::kMainWindow) continue;
-    Control* parent = control(c->spec().parent);
+    if (c->row().parent == ids::kMainWindow) continue;
+    Control* parent = control(c->row().parent);
     if (!parent || !SetParent(c->hwnd(), parent->hwnd())) return false;
-    SetWindowPos(c->hwnd(), nullptr, c->spec().left, c->spec().top, 0, 0,
+    SetWindowPos(c->hwnd(), nullptr, c->row().left, c->row().top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return true;
@@ -135,7 +135,7 @@ void MainWindow::stack_siblings() {
   for (uint32_t parent : {ids::kMainWindow, ids::kPicBox1}) {
     HWND above = HWND_TOP;
     for (Control* c : by_number) {
-      if (c->spec().parent != parent) continue;
+      if (c->row().parent != parent) continue;
       SetWindowPos(c->hwnd(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       above = c->hwnd();
     }

@@ -456,19 +456,19 @@ int controls() {
   int count[6] = {};
   std::vector<std::unique_ptr<kestrune::Control>> made;
   const double all_start = bench::now_ms();
-  for (const kestrune::ControlSpec& spec : kestrune::layout_controls()) {
+  for (const kestrune::ControlSpec& row : kestrune::layout_controls()) {
     std::unique_ptr<kestrune::Control> c;
-    switch (spec.kind) {
-      case kestrune::ControlKind::Button: c = std::make_unique<kestrune::Button>(spec); break;
-      case kestrune::ControlKind::EditBox: c = std::make_unique<kestrune::EditBox>(spec); break;
-      case kestrune::ControlKind::Label: c = std::make_unique<kestrune::Label>(spec); break;
-      case kestrune::ControlKind::TransLabel: c = std::make_unique<kestrune::TransLabel>(spec); break;
-      case kestrune::ControlKind::PicBox: c = std::make_unique<kestrune::PicBox>(spec); break;
-      case kestrune::ControlKind::DropTarget: c = std::make_unique<kestrune::DropTarget>(spec); break;
+    switch (row.kind) {
+      case kestrune::ControlKind::Button: c = std::make_unique<kestrune::Button>(row); break;
+      case kestrune::ControlKind::EditBox: c = std::make_unique<kestrune::EditBox>(row); break;
+      case kestrune::ControlKind::Label: c = std::make_unique<kestrune::Label>(row); break;
+      case kestrune::ControlKind::TransLabel: c = std::make_unique<kestrune::TransLabel>(row); break;
+      case kestrune::ControlKind::PicBox: c = std::make_unique<kestrune::PicBox>(row); break;
+      case kestrune::ControlKind::DropTarget: c = std::make_unique<kestrune::DropTarget>(row); break;
     }
     const double t = bench::now_ms();
-    c->create(parent, kestrune::child_window_id(spec.number));
-    const int k = static_cast<int>(spec.kind);
+    c->create(parent, kestrune::child_window_id(row.number));
+    const int k = static_cast<int>(row.kind);
     by_kind[k] += bench::now_ms() - t;
     ++count[k];
     made.push_back(std::move(c));
@@ -532,13 +532,13 @@ int paint_options(const std::string& path) {
     std::printf("cannot decode %s\n", path.c_str());
     return 1;
   }
-  const kestrune::ControlSpec* spec = kestrune::find_control_spec(ids::kPicBox2);
-  const int w = spec->width, h = spec->height;
+  const kestrune::ControlSpec* row = kestrune::find_control_spec(ids::kPicBox2);
+  const int w = row->width, h = row->height;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  const kestrune::DestRect dest = kestrune::destination_rect(spec->display_mode, w, h, picture.width, picture.height);
+  const kestrune::DestRect dest = kestrune::destination_rect(row->display_mode, w, h, picture.width, picture.height);
   std::vector<double> as_now, reduce, reduced_draw, scaled_decode;
   for (int i = 0; i < 3; ++i) {
     double t = bench::now_ms();

@@ -67,20 +67,20 @@ TEST(MainWindow, WindowGeometryClassAndStyles) {
 
 TEST(MainWindow, ControlsAtTheirPlacesStackedByNumber) {
   AppWindow app;
-  for (const ControlSpec& spec : layout_controls()) {
-    HWND c = app.control(spec.number);
-    ASSERT_NE(c, nullptr) << spec.number;
-    HWND parent = spec.parent == ids::kMainWindow ? app.hwnd() : app.control(spec.parent);
-    EXPECT_EQ(GetParent(c), parent) << spec.number;
-    EXPECT_EQ(GetDlgCtrlID(c), child_window_id(spec.number));
+  for (const ControlSpec& row : layout_controls()) {
+    HWND c = app.control(row.number);
+    ASSERT_NE(c, nullptr) << row.number;
+    HWND parent = row.parent == ids::kMainWindow ? app.hwnd() : app.control(row.parent);
+    EXPECT_EQ(GetParent(c), parent) << row.number;
+    EXPECT_EQ(GetDlgCtrlID(c), child_window_id(row.number));
     RECT r;
     GetWindowRect(c, &r);
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(r.left, spec.left) << spec.number;
-    EXPECT_EQ(r.top, spec.top) << spec.number;
-    EXPECT_EQ(r.right - r.left, spec.width) << spec.number;
-    EXPECT_EQ(r.bottom - r.top, spec.height) << spec.number;
-    EXPECT_EQ(IsWindowVisible(c) != FALSE, spec.visible) << spec.number;
+    EXPECT_EQ(r.left, row.left) << row.number;
+    EXPECT_EQ(r.top, row.top) << row.number;
+    EXPECT_EQ(r.right - r.left, row.width) << row.number;
+    EXPECT_EQ(r.bottom - r.top, row.height) << row.number;
+    EXPECT_EQ(IsWindowVisible(c) != FALSE, row.visible) << row.number;
     EXPECT_TRUE(IsWindowEnabled(c));
   }
   // Among siblings, larger numbers lie above smaller ones.
@@ -88,8 +88,8 @@ TEST(MainWindow, ControlsAtTheirPlacesStackedByNumber) {
     uint32_t previous = UINT32_MAX;
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       uint32_t number = 0;
-      for (const ControlSpec& spec : layout_controls())
-        if (app.control(spec.number) == c) number = spec.number;
+      for (const ControlSpec& row : layout_controls())
+        if (app.control(row.number) == c) number = row.number;
       ASSERT_NE(number, 0u);
       EXPECT_LT(number, previous);
       previous = number;

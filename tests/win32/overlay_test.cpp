@@ -49,26 +49,31 @@ void set_text(uint32_t label, const std::string& text) {
 // `background` with `text` drawn in the label's rectangle as the label draws it.
 Pixels reference(const Pixels& background, uint32_t label, const std::string& text, int32_t effect = 0,
                  bool default_font = false, uint32_t flags_override = 0) {
-  const ControlSpec& spec = *find_control_spec(label);
+  const ControlSpec& row = *find_control_spec(label);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, background.width, background.height);
   HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
   BITMAPINFO info = {};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), background.width, -background.height, 1, 32, BI_RGB};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = background.width;
+  info.bmiHeader.biHeight = -background.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
   SetDIBitsToDevice(dc, 0, 0, background.width, background.height, 0, 0, 0, background.height,
                     background.rgb.data(), &info, DIB_RGB_COLORS);
   LOGFONTA lf = {};
-  const FontRecord record = make_font_record(spec.font_height, spec.font_weight);
+  const FontRecord record = make_font_record(row.font_height, row.font_weight);
   std::memcpy(&lf, record.data(), sizeof lf);
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = PROOF_QUALITY;
   HFONT font = default_font ? nullptr : CreateFontIndirectA(&lf);
   HGDIOBJ old_font = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
-  HRGN clip = CreateRectRgn(spec.left, spec.top, spec.left + spec.width, spec.top + spec.height);
+  HRGN clip = CreateRectRgn(row.left, row.top, row.left + row.width, row.top + row.height);
   SelectClipRgn(dc, clip);
   SetBkMode(dc, TRANSPARENT);
-  RECT r = {spec.left, spec.top, spec.left + spec.width, spec.top + spec.height};
+  RECT r = {row.left, row.top, row.left + row.width, row.top + row.height};
   const UINT flags = flags_override ? flags_override : (DT_NOCLIP | DT_SINGLELINE | DT_VCENTER);
   if (effect == 3) {
     RECT shadow = r;
@@ -76,7 +81,7 @@ Pixels reference(const Pixels& background, uint32_t label, const std::string& te
     SetTextColor(dc, 0);
     DrawTextA(dc, text.data(), static_cast<int>(text.size()), &shadow, flags);
   }
-  SetTextColor(dc, spec.text_colour);
+  SetTextColor(dc, row.text_colour);
   DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, flags);
   SelectObject(dc, old_font);
   if (font) DeleteObject(font);

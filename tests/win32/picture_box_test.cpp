@@ -85,7 +85,7 @@ class PictureBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host_ = create_host_window("", 50, 50, 300, 300, WS_POPUP | WS_VISIBLE);
-    box_ = std::make_unique<PicBox>(spec_);
+    box_ = std::make_unique<PicBox>(row_);
     ASSERT_NE(host_, nullptr) << GetLastError();
     ASSERT_TRUE(box_->create(host_, 100)) << GetLastError();
     box_->show_initially();
@@ -102,7 +102,7 @@ class PictureBoxTest : public ::testing::Test {
     return capture_window(box_->hwnd());
   }
 
-  ControlSpec spec_ = {1, ControlKind::PicBox, 0, 10, 10, 100, 100, 0, true, nullptr, 0, 0, 0, 0,
+  ControlSpec row_ = {1, ControlKind::PicBox, 0, 10, 10, 100, 100, 0, true, nullptr, 0, 0, 0, 0,
                        InputFilter::None, nullptr, 0};
   HWND host_ = nullptr;
   std::unique_ptr<PicBox> box_;

@@ -12,10 +12,10 @@ namespace {
 constexpr char kClassName[] = "Kestrune.TransLabel";
 }
 
-TransLabel::TransLabel(const ControlSpec& spec) : Control(spec) {
-  settings_.text = spec.text ? spec.text : "";
-  settings_.colour = spec.text_colour;
-  const FontRecord record = make_font_record(spec.font_height, spec.font_weight);
+TransLabel::TransLabel(const ControlSpec& row) : Control(row) {
+  settings_.text = row.text ? row.text : "";
+  settings_.colour = row.text_colour;
+  const FontRecord record = make_font_record(row.font_height, row.font_weight);
   settings_.font.assign(record.begin(), record.end());
 }
 

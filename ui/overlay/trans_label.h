@@ -8,7 +8,7 @@ namespace kestrune {
 
 class TransLabel : public Control {
  public:
-  explicit TransLabel(const ControlSpec& spec);
+  explicit TransLabel(const ControlSpec& row);
   bool create(HWND parent, int child_id) override;
   PropertyValue get_property(int property) const override;
   void set_property(int property, PropertyValue value) override;

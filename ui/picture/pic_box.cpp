@@ -41,11 +41,11 @@ UniqueIcon make_icon(const uint8_t* data, const IconChoice& choice) {
 
 }  // namespace
 
-PicBox::PicBox(const ControlSpec& spec)
-    : Control(spec),
+PicBox::PicBox(const ControlSpec& row)
+    : Control(row),
       background_value_(kButtonFaceColour),
       background_(colour_in_effect(kButtonFaceColour)),
-      mode_(spec.display_mode) {}
+      mode_(row.display_mode) {}
 
 PicBox::~PicBox() { discard_picture(); }
 
@@ -53,7 +53,7 @@ bool PicBox::create(HWND parent, int child_id) {
   if (!register_class(kClassName, CS_DBLCLKS, nullptr)) return false;
   // No WS_CLIPCHILDREN: the box paints under its overlay labels.
   if (!create_window(0, kClassName, "", WS_CLIPSIBLINGS, parent, child_id)) return false;
-  set_picture(stored_picture(spec_.picture));
+  set_picture(stored_picture(row_.picture));
   return true;
 }
 

@@ -12,7 +12,7 @@ namespace kestrune {
 
 class PicBox : public Control {
  public:
-  explicit PicBox(const ControlSpec& spec);
+  explicit PicBox(const ControlSpec& row);
   ~PicBox() override;
   bool create(HWND parent, int child_id) override;
   PropertyValue get_property(int property) const override;
