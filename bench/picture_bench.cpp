@@ -22,16 +22,9 @@
 #include "ui/picture/jpeg_decoder.h"
 #include "ui/picture/pcx_decoder.h"
 #include "ui/picture/png_decoder.h"
+#include "tests/reference/giflib_memory.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "tests/reference/stb_image_impl.h"
 
 namespace {
 
@@ -194,25 +187,12 @@ void own_gif_still(benchmark::State& state, const Bytes* b) {
   set_bytes(state, *b);
 }
 
-struct MemoryInput {
-  const Bytes* bytes;
-  size_t pos;
-};
-
-int read_memory(GifFileType* gif, GifByteType* to, int n) {
-  auto* in = static_cast<MemoryInput*>(gif->UserData);
-  const size_t take = std::min(size_t(n), in->bytes->size() - in->pos);
-  std::memcpy(to, in->bytes->data() + in->pos, take);
-  in->pos += take;
-  return int(take);
-}
-
 // giflib decodes every image of the file (no compositing).
 void giflib_all(benchmark::State& state, const Bytes* b) {
   for (auto _ : state) {
-    MemoryInput in{b, 0};
+    GifMemoryInput in{b, 0};
     int error;
-    GifFileType* gif = DGifOpen(&in, read_memory, &error);
+    GifFileType* gif = DGifOpen(&in, read_gif_memory, &error);
     if (!gif || DGifSlurp(gif) != GIF_OK) state.SkipWithError("giflib");
     if (gif) DGifCloseFile(gif, &error);
   }

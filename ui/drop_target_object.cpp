@@ -115,7 +115,8 @@ void DropTargetObject::deliver_text(IDataObject* data, CLIPFORMAT format, DropEv
   if (!bytes) return;
   std::string text(bytes, size);
   GlobalUnlock(m.medium.hGlobal);
-  text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+  const size_t end = text.find('\0');
+  if (end != std::string::npos) text.resize(end);
   if (deliver) deliver(event, text);
 }
 

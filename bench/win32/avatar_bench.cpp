@@ -29,6 +29,7 @@
 #include "actions/handlers.h"
 #include "actions/snapshot.h"
 #include "figures.h"
+#include "support/main_window_setup.h"
 #include "support/pixels.h"  // pump_messages
 #include "synthetic_jpeg.h"
 #include "ui/button.h"
@@ -54,16 +55,8 @@ constexpr int kWidth = 8000, kHeight = 6000, kQuality = 90;
 
 // The main window as the program builds it, without the welcome box.
 std::unique_ptr<kestrune::MainWindow> build_main_window() {
-  kestrune::MainWindowEvents events;
-  events.created = kestrune::register_avatar_drop;
-  events.button1_clicked = kestrune::generate_overlay_texts;
-  events.button2_clicked = kestrune::save_composed_picture;
-  events.button4_clicked = kestrune::show_about;
-  events.files_dropped = kestrune::import_avatar;
-  auto window = std::make_unique<kestrune::MainWindow>(events);
-  if (!window->build()) return nullptr;
-  SetForegroundWindow(window->hwnd());
-  pump_messages(300);
+  auto window = make_main_window_without_welcome();
+  if (!build_and_settle(*window)) return nullptr;
   return window;
 }
 

@@ -15,6 +15,7 @@
 
 #include "ui/picture/gif_animation.h"
 #include "ui/picture/gif_decoder.h"
+#include "tests/reference/giflib_memory.h"
 
 namespace kestrune {
 namespace {
@@ -64,25 +65,12 @@ struct RefGif {
   std::vector<RefFrame> frames;
 };
 
-struct MemoryInput {
-  const Bytes* bytes;
-  size_t pos;
-};
-
-int read_memory(GifFileType* gif, GifByteType* to, int n) {
-  auto* in = static_cast<MemoryInput*>(gif->UserData);
-  const size_t take = std::min(size_t(n), in->bytes->size() - in->pos);
-  std::memcpy(to, in->bytes->data() + in->pos, take);
-  in->pos += take;
-  return int(take);
-}
-
 RefGif giflib_reference(const Bytes& file) {
   const GifLib& lib = GifLib::get();
   RefGif ref;
-  MemoryInput input{&file, 0};
+  GifMemoryInput input{&file, 0};
   int error = 0;
-  GifFileType* gif = lib.open(&input, read_memory, &error);
+  GifFileType* gif = lib.open(&input, read_gif_memory, &error);
   if (!gif) return ref;
   if (lib.slurp(gif) == GIF_OK) {
     ref.width = gif->SWidth;
