@@ -23,7 +23,8 @@ struct ExternalEntry {
 };
 ExternalEntry g_gdiplus_startup = {"GdiPlus.dll", "GdiplusStartup", nullptr, nullptr};
 
-uint32_t g_gdiplus_token = 0;  // written by GdiplusStartup, never read
+// Written by GdiplusStartup, never read. A ULONG_PTR: pointer-sized in a 64-bit program.
+ULONG_PTR g_gdiplus_token = 0;
 
 // The GDI+ flat interface's GdiplusStartupInput (16 bytes).
 struct StartupInput {
@@ -32,9 +33,10 @@ struct StartupInput {
   int32_t suppress_background_thread;
   int32_t suppress_external_codecs;
 };
-static_assert(sizeof(void*) != 4 || sizeof(StartupInput) == 16, "GdiplusStartupInput is 16 bytes");
+static_assert(sizeof(StartupInput) == (sizeof(void*) == 4 ? 16 : 24),
+              "GdiplusStartupInput: 16 bytes in a 32-bit program, 24 in a 64-bit one");
 
-using StartupFn = int(WINAPI*)(uint32_t* token, const StartupInput* input, void* output);
+using StartupFn = int(WINAPI*)(ULONG_PTR* token, const StartupInput* input, void* output);
 
 FARPROC resolve(ExternalEntry& e) {
   if (e.address) return e.address;

@@ -199,6 +199,15 @@ TEST(PictureBmp, CompressedAndSixteenBitFilesAreRejected) {
 }
 
 // A small 8-bit bitmap, 3 x 2, with every field settable.
+// Test fields with some members changed from their defaults (C++17 has no designated
+// initializers).
+template <typename Fields, typename Change>
+Fields with(Change change) {
+  Fields fields;
+  change(fields);
+  return fields;
+}
+
 struct BmpFields {
   uint32_t header_size = 40;
   int32_t width = 3, height = 2;
@@ -246,22 +255,22 @@ TEST(PictureBmp, HeaderRules) {
       {"V5 header: table after 124 bytes", {124}, DecodeError::None},
       {"core header of 12 bytes", {12}, DecodeError::Truncated},  // under 54 bytes
       {"header of 39 bytes", {39}, DecodeError::Unsupported},
-      {"RLE8", {.compression = 1}, DecodeError::Unsupported},
-      {"bit fields", {.bpp = 32, .compression = 3}, DecodeError::Unsupported},
-      {"16 bits", {.bpp = 16, .colours_used = 0, .table_entries = 0}, DecodeError::Unsupported},
-      {"2 bits", {.bpp = 2}, DecodeError::Unsupported},
-      {"offset inside the table", {.offset_shift = -1}, DecodeError::Corrupt},
-      {"gap after the table", {.offset_shift = 8}, DecodeError::None},
-      {"colours used 0 means 256 entries", {.colours_used = 0, .offset_shift = 1000},
+      {"RLE8", with<BmpFields>([](auto& f) { f.compression = 1; }), DecodeError::Unsupported},
+      {"bit fields", with<BmpFields>([](auto& f) { f.bpp = 32; f.compression = 3; }), DecodeError::Unsupported},
+      {"16 bits", with<BmpFields>([](auto& f) { f.bpp = 16; f.colours_used = 0; f.table_entries = 0; }), DecodeError::Unsupported},
+      {"2 bits", with<BmpFields>([](auto& f) { f.bpp = 2; }), DecodeError::Unsupported},
+      {"offset inside the table", with<BmpFields>([](auto& f) { f.offset_shift = -1; }), DecodeError::Corrupt},
+      {"gap after the table", with<BmpFields>([](auto& f) { f.offset_shift = 8; }), DecodeError::None},
+      {"colours used 0 means 256 entries", with<BmpFields>([](auto& f) { f.colours_used = 0; f.offset_shift = 1000; }),
        DecodeError::Corrupt},
-      {"colours used beyond the file", {.colours_used = 0xFFFFFFFF}, DecodeError::Truncated},
-      {"last row without its padding", {.drop = 1}, DecodeError::None},
-      {"last row short", {.drop = 2}, DecodeError::Truncated},
-      {"negative width is its magnitude", {.width = -3}, DecodeError::None},
-      {"top-down", {.height = -2}, DecodeError::None},
-      {"no rows", {.height = 0}, DecodeError::Corrupt},
-      {"wider than the limit", {.width = 70000, .height = 1}, DecodeError::TooLarge},
-      {"more pixels than the limit", {.width = 65535, .height = -65535}, DecodeError::TooLarge},
+      {"colours used beyond the file", with<BmpFields>([](auto& f) { f.colours_used = 0xFFFFFFFF; }), DecodeError::Truncated},
+      {"last row without its padding", with<BmpFields>([](auto& f) { f.drop = 1; }), DecodeError::None},
+      {"last row short", with<BmpFields>([](auto& f) { f.drop = 2; }), DecodeError::Truncated},
+      {"negative width is its magnitude", with<BmpFields>([](auto& f) { f.width = -3; }), DecodeError::None},
+      {"top-down", with<BmpFields>([](auto& f) { f.height = -2; }), DecodeError::None},
+      {"no rows", with<BmpFields>([](auto& f) { f.height = 0; }), DecodeError::Corrupt},
+      {"wider than the limit", with<BmpFields>([](auto& f) { f.width = 70000; f.height = 1; }), DecodeError::TooLarge},
+      {"more pixels than the limit", with<BmpFields>([](auto& f) { f.width = 65535; f.height = -65535; }), DecodeError::TooLarge},
   };
   for (const Case& c : cases) {
     // The huge cases would need huge files: a 1 x 1 file with their sizes written in.
@@ -540,19 +549,19 @@ TEST(PicturePcx, ScanLineRules) {
       {"a run stops at the end of its line", plain,
        concat({1, 2, 0xC5, 3, 0xC4, 4}, palette_block()), DecodeError::None,
        {1, 2, 3, 3, 4, 4, 4, 4}},
-      {"padding bytes of a line are dropped", {.xmax = 2, .bytes_per_line = 4},
+      {"padding bytes of a line are dropped", with<PcxHeader>([](auto& f) { f.xmax = 2; f.bytes_per_line = 4; }),
        concat({1, 2, 3, 9, 4, 5, 6, 9}, palette_block()), DecodeError::None, {1, 2, 3, 4, 5, 6}},
       {"data ends in the last line", plain, {1, 2, 3, 4, 5, 6, 0xC2}, DecodeError::Truncated, {}},
-      {"line shorter than the width", {.bytes_per_line = 3}, with_table, DecodeError::Corrupt, {}},
-      {"xmax below xmin", {.xmin = 4}, with_table, DecodeError::Corrupt, {}},
-      {"ymax below ymin", {.ymin = 2}, with_table, DecodeError::Corrupt, {}},
-      {"negative window", {.xmin = -2, .ymin = -1, .xmax = 1, .ymax = 0}, with_table,
+      {"line shorter than the width", with<PcxHeader>([](auto& f) { f.bytes_per_line = 3; }), with_table, DecodeError::Corrupt, {}},
+      {"xmax below xmin", with<PcxHeader>([](auto& f) { f.xmin = 4; }), with_table, DecodeError::Corrupt, {}},
+      {"ymax below ymin", with<PcxHeader>([](auto& f) { f.ymin = 2; }), with_table, DecodeError::Corrupt, {}},
+      {"negative window", with<PcxHeader>([](auto& f) { f.xmin = -2; f.ymin = -1; f.xmax = 1; f.ymax = 0; }), with_table,
        DecodeError::None, rows_1234},
-      {"encoding 0", {.encoding = 0}, with_table, DecodeError::Unsupported, {}},
-      {"version 6", {.version = 6}, with_table, DecodeError::Unsupported, {}},
-      {"3 planes", {.planes = 3}, with_table, DecodeError::Unsupported, {}},
-      {"4 bits", {.bpp = 4}, with_table, DecodeError::Unsupported, {}},
-      {"monochrome", {.version = 3, .bpp = 1, .xmax = 9, .bytes_per_line = 2},
+      {"encoding 0", with<PcxHeader>([](auto& f) { f.encoding = 0; }), with_table, DecodeError::Unsupported, {}},
+      {"version 6", with<PcxHeader>([](auto& f) { f.version = 6; }), with_table, DecodeError::Unsupported, {}},
+      {"3 planes", with<PcxHeader>([](auto& f) { f.planes = 3; }), with_table, DecodeError::Unsupported, {}},
+      {"4 bits", with<PcxHeader>([](auto& f) { f.bpp = 4; }), with_table, DecodeError::Unsupported, {}},
+      {"monochrome", with<PcxHeader>([](auto& f) { f.version = 3; f.bpp = 1; f.xmax = 9; f.bytes_per_line = 2; }),
        {0xA5, 0xC0, 0xC2, 0x40}, DecodeError::None,
        {1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}},
   };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class TestDataObject : public IDataObject {
+class TestDataObject final : public IDataObject {
  public:
   static TestDataObject* files(const std::vector<std::string>& paths);
   static TestDataObject* text(const std::string& text);
