@@ -370,9 +370,51 @@ TEST(PictureJpeg, LibraryErrorsFailQuietly) {
   EXPECT_TRUE(img.empty());
   EXPECT_EQ(decode_jpeg(garbage.data(), garbage.size(), img), DecodeError::Corrupt);
   EXPECT_EQ(decode_jpeg(file.data(), 0, img), DecodeError::Corrupt);
-  // Data cut short is a warning for the library: the rest comes out grey.
-  EXPECT_EQ(decode_jpeg(file.data(), file.size() / 2, img), DecodeError::None);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Data that ends before the first image is complete is not a picture, whatever the
+// format; data that ends after it (a missing end marker, trailer or padding) is.
+TEST(PictureDecoder, TruncatedPicturesAreNotDecoded) {
+  struct Case {
+    const char* file;
+    size_t cut_from_end;  // bytes removed
+    DecodeError expected;
+  };
+  const Case cases[] = {
+      {"jpeg/testorig.jpg", 2, DecodeError::None},  // sequential, no end-of-image marker
+      {"jpeg/testorig.jpg", 3, DecodeError::Truncated},
+      {"jpeg/testorig.jpg", 3000, DecodeError::Truncated},
+      {"jpeg/testimgint.jpg", 3, DecodeError::Truncated},  // progressive: read whole at start
+      {"jpeg/testimgari.jpg", 3, DecodeError::Truncated},  // arithmetic coding
+      {"bmp/v5-bpp8.bmp", 1000, DecodeError::Truncated},
+      {"pcx/colour256.pcx", 1000, DecodeError::Truncated},  // in the pixels
+      {"pcx/colour256.pcx", 100, DecodeError::Truncated},   // in the colour table
+      {"gif/treescap-interlaced.gif", 1, DecodeError::None},  // no trailer
+      {"gif/treescap-interlaced.gif", 3, DecodeError::Corrupt},
+      {"png/basn3p02.png", 20, DecodeError::Truncated},
+  };
+  testing::internal::CaptureStderr();
+  for (const Case& c : cases) {
+    Bytes file = read_file(c.file);
+    ASSERT_GT(file.size(), c.cut_from_end) << c.file;
+    file.resize(file.size() - c.cut_from_end);
+    DecodedPicture pic;
+    EXPECT_EQ(decode_picture(file.data(), file.size(), false, pic), c.expected)
+        << c.file << " without its last " << c.cut_from_end << " bytes";
+    EXPECT_EQ(pic.image.empty(), c.expected != DecodeError::None) << c.file;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A damaged entropy-coded segment comes out grey in the library: not a picture either.
+TEST(PictureJpeg, DamagedDataIsNotDecoded) {
+  Bytes file = read_file("jpeg/testorig.jpg");
+  // Markers in the middle of the scan: the library resynchronises and fills with grey.
+  for (size_t at = file.size() / 2; at < file.size() / 2 + 64; at += 2) file[at] = 0xFF, file[at + 1] = 0xD3;
+  Image img;
+  EXPECT_EQ(decode_jpeg(file.data(), file.size(), img), DecodeError::Corrupt);
+  EXPECT_TRUE(img.empty());
 }
 
 // ---------------------------------------------------------------------------- PNG

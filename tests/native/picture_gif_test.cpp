@@ -11,10 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "ui/picture/gif_animation.h"
 #include "ui/picture/gif_decoder.h"
+#include "tests/reference/stb_image_impl.h"
 #include "tests/reference/giflib_memory.h"
 
 namespace kestrune {
@@ -267,6 +269,57 @@ class GifWriter {
     bytes_.push_back(0);
     return *this;
   }
+  // The image compressed as a GIF encoder does (giflib's order of code-size changes and
+  // clears), with any minimum code size; no colour table.
+  GifWriter& lzw_image(uint16_t w, uint16_t h, const Bytes& indices, int min_code_size) {
+    bytes_.push_back(0x2C);
+    put16(0);
+    put16(0);
+    put16(w);
+    put16(h);
+    bytes_.push_back(0);
+    bytes_.push_back(uint8_t(min_code_size));
+    const int clear = 1 << min_code_size;
+    int width = min_code_size + 1, next = clear + 2;
+    Bytes packed;
+    uint32_t bits = 0;
+    int count = 0;
+    auto output = [&](int code) {
+      bits |= uint32_t(code) << count;
+      for (count += width; count >= 8; count -= 8, bits >>= 8) packed.push_back(uint8_t(bits));
+      if (next >= (1 << width) && width < 12) ++width;
+    };
+    std::map<std::pair<int, uint8_t>, int> table;
+    output(clear);
+    int current = indices[0];
+    for (size_t i = 1; i < indices.size(); ++i) {
+      const auto key = std::make_pair(current, indices[i]);
+      if (auto found = table.find(key); found != table.end()) {
+        current = found->second;
+        continue;
+      }
+      output(current);
+      current = indices[i];
+      if (next >= 4095) {
+        output(clear);
+        next = clear + 2;
+        width = min_code_size + 1;
+        table.clear();
+      } else {
+        table[key] = next++;
+      }
+    }
+    output(current);
+    output(clear + 1);
+    if (count > 0) packed.push_back(uint8_t(bits));
+    for (size_t at = 0; at < packed.size(); at += 255) {
+      const size_t n = std::min<size_t>(255, packed.size() - at);
+      bytes_.push_back(uint8_t(n));
+      bytes_.insert(bytes_.end(), packed.begin() + at, packed.begin() + at + n);
+    }
+    bytes_.push_back(0);
+    return *this;
+  }
   GifWriter& raw(const Bytes& b) {
     bytes_.insert(bytes_.end(), b.begin(), b.end());
     return *this;
@@ -442,6 +495,52 @@ TEST(PictureGif, BadCodesEndThePixelsEarly) {
   EXPECT_EQ(img.row(0)[0], 1);
   EXPECT_EQ(img.row(0)[1], 0);
   EXPECT_EQ(img.row(0)[3], 0);
+}
+
+// Every minimum code size the format allows (codes of at most 12 bits), against stb_image
+// (giflib refuses sizes over 8); one it does not allow is a failed decode, not a blank
+// picture.
+TEST(PictureGif, EveryMinimumCodeSizeDecodesLikeStbImage) {
+  std::vector<uint32_t> colours(256);
+  for (uint32_t i = 0; i < 256; ++i) colours[i] = i * 0x010203u;
+  const uint16_t w = 120, h = 90;  // enough codes to fill the table and clear it
+  for (int min_code_size = 2; min_code_size <= 11; ++min_code_size) {
+    const int values = 1 << std::min(min_code_size, 8);
+    Bytes indices(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        indices[size_t(y) * w + x] = uint8_t((x * x / 5 + y * 3 + (x / 7) * (y / 5)) % values);
+    const Bytes file =
+        GifWriter(w, h, colours).lzw_image(w, h, indices, min_code_size).raw({0x3B}).bytes();
+    int ref_w = 0, ref_h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> ref(
+        stbi_load_from_memory(file.data(), int(file.size()), &ref_w, &ref_h, &channels, 4),
+        stbi_image_free);
+    ASSERT_TRUE(ref) << "stb_image, minimum code size " << min_code_size;
+    Image img;
+    bool animated = false;
+    ASSERT_EQ(decode_gif_still(file.data(), file.size(), img, animated), DecodeError::None)
+        << "minimum code size " << min_code_size;
+    ASSERT_EQ(img.width, ref_w);
+    ASSERT_EQ(img.height, ref_h);
+    size_t wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t ours = img.palette[img.row(y)[x]];
+        const stbi_uc* theirs = ref.get() + (size_t(y) * w + x) * 4;
+        wrong += ours != (uint32_t(theirs[2]) | uint32_t(theirs[1]) << 8 | uint32_t(theirs[0]) << 16);
+      }
+    EXPECT_EQ(wrong, 0u) << "pixels unlike stb_image's, minimum code size " << min_code_size;
+  }
+  for (int unusable : {0, 12, 255}) {
+    Bytes file = GifWriter(4, 1, {kBlue, kRed}).image(0, 0, 4, 1, {1, 1, 1, 1}).raw({0x3B}).bytes();
+    file[file.size() - 2 - 11 - 1 - 1] = uint8_t(unusable);  // the code size before the data
+    Image img;
+    bool animated = false;
+    EXPECT_NE(decode_gif_still(file.data(), file.size(), img, animated), DecodeError::None)
+        << "minimum code size " << unusable;
+    EXPECT_TRUE(img.empty());
+  }
 }
 
 TEST(PictureGif, EveryTruncationOfAnAnimationPlaysSafely) {

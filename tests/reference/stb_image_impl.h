@@ -1,5 +1,6 @@
 // stb_image compiled into one translation unit of a test or benchmark program, as the
-// reference decoder for BMP, GIF and PNG. Include it from exactly one file per program.
+// reference decoder for BMP, GIF and PNG. Every function is static, so each file that
+// includes it has its own copy.
 #pragma once
 
 #pragma GCC diagnostic push

@@ -134,6 +134,10 @@ GifStep GifDecoder::read_image(GifFrame& frame) {
   if (local) read_palette(r_, size_t{2} << (flags & 7), local_palette_);
   const uint8_t min_code_size = r_.u8();
   if (!r_.ok()) return GifStep::End;
+  // Codes are at most 12 bits and start one bit wider than the minimum code size, so the
+  // size may be up to 11. Anything else cannot be decoded: the image is not shown, rather
+  // than shown blank.
+  if (min_code_size < 1 || min_code_size > kMaxCodeBits - 1) return GifStep::End;
 
   // Offsets are unsigned, so clipping to the screen only ever trims right and bottom.
   const bool at_origin = placement_ == Placement::AtOrigin;
@@ -188,29 +192,28 @@ void GifDecoder::emit(const uint8_t* p, size_t n) {
   }
 }
 
-// Decodes the image's sub-blocks into frame_. False only when the blocks run past the
-// end of the data. An invalid code size or code ends the pixels early (the rest stays
-// as filled in), as does an early end code; extra pixels are dropped.
+// Decodes the image's sub-blocks into frame_ (min_code_size is 1 to 11). False only when
+// the blocks run past the end of the data. An invalid code ends the pixels early (the rest
+// stays as filled in), as does an early end code; extra pixels are dropped.
 bool GifDecoder::decode_lzw(int min_code_size) {
   row_fill_ = 0;
   rows_done_ = 0;
   pass_ = 0;
   pass_y_ = 0;
-  const bool valid = min_code_size >= 1 && min_code_size <= 8;
-  bool done = !valid || image_width_ == 0 || image_height_ == 0;
+  bool done = image_width_ == 0 || image_height_ == 0;
 
-  const int clear = 1 << (valid ? min_code_size : 1);
+  const int clear = 1 << min_code_size;
   const int end_code = clear + 1;
   int code_bits = min_code_size + 1;
   int next = clear + 2;
   int prev = -1;
   uint32_t bits = 0;
   int bit_count = 0;
-  if (valid) {
-    for (int i = 0; i < clear; ++i) {
-      suffix_[i] = first_[i] = static_cast<uint8_t>(i);
-      length_[i] = 1;
-    }
+  // Literal codes beyond 255 (minimum code sizes over 8) stand for their low byte, as in
+  // giflib: a palette index is one byte.
+  for (int i = 0; i < clear; ++i) {
+    suffix_[i] = first_[i] = static_cast<uint8_t>(i);
+    length_[i] = 1;
   }
 
   for (;;) {

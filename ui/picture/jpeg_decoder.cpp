@@ -5,6 +5,7 @@
 #include <cstdio>  // jpeglib.h needs FILE
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "ui/picture/image_limits.h"
 
@@ -14,14 +15,43 @@ namespace {
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
+  // What the library's warnings said about the data.
+  bool ran_out;        // the data ended where the decoder wanted more
+  bool missing_bits;   // an entropy-coded segment ended before its last block
+  bool damaged;        // bad codes, lost restart markers, scans out of order
 };
 
 void on_error_exit(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 
-// Corrupt-data warnings would otherwise go to stderr.
-void on_emit_message(j_common_ptr, int) {}
+// The library only warns when data is missing or damaged and fills what it could not
+// decode with grey; note what it said (and print nothing). Warnings about markers and
+// extra bytes leave every pixel intact.
+void on_emit_message(j_common_ptr cinfo, int level) {
+  if (level != -1) return;  // trace messages
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  switch (err->pub.msg_code) {
+    case JWRN_JPEG_EOF: err->ran_out = true; break;
+    case JWRN_HIT_MARKER: err->missing_bits = true; break;
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL: err->damaged = true; break;
+    default: break;
+  }
+}
+
+// Whether the image read is the whole picture. A sequential Huffman-coded file whose data
+// ends after its last block lacks only its end marker: the library runs out of data while
+// looking ahead, but has every bit it needs. Progressive and arithmetic-coded files give
+// no such sign, so running out of data there counts as truncation.
+DecodeError damage(const ErrorManager& err, const jpeg_decompress_struct& cinfo) {
+  if (err.ran_out && (err.missing_bits || cinfo.progressive_mode || cinfo.arith_code))
+    return DecodeError::Truncated;
+  if (err.missing_bits || err.damaged) return DecodeError::Corrupt;
+  return DecodeError::None;
+}
 
 // libjpeg-turbo can store its default colour conversion in blue, green, red order: the
 // same values as RGB, without a second pass over every pixel.
@@ -78,6 +108,7 @@ DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = on_error_exit;
   err.pub.emit_message = on_emit_message;
+  err.ran_out = err.missing_bits = err.damaged = false;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     out = Image();
@@ -112,6 +143,9 @@ DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
       else
         to_bgr_in_place(dst, cinfo.output_width, components, bgr);
     }
+    // Damage seen while the image was read; what follows its last row (a missing end
+    // marker, say) takes nothing from it.
+    if (result == DecodeError::None) result = damage(err, cinfo);
     if (result == DecodeError::None) jpeg_finish_decompress(&cinfo);
   }
   jpeg_destroy_decompress(&cinfo);

@@ -104,7 +104,12 @@ DecodeError decode_pcx(const uint8_t* data, size_t size, Image& out) {
     out.palette[1] = 0xFFFFFF;
     return DecodeError::None;
   }
-  if (r.u8() == kPaletteMarker && r.remaining() >= kPaletteBytes) {
+  if (r.u8() == kPaletteMarker) {
+    // The palette begins right after the pixels: all of it must be there.
+    if (r.remaining() < kPaletteBytes) {
+      out = Image();
+      return DecodeError::Truncated;
+    }
     read_palette(r.bytes(kPaletteBytes), out.palette);
   } else if (size >= kHeaderSize + 1 + kPaletteBytes &&
              data[size - kPaletteBytes - 1] == kPaletteMarker) {
