@@ -3,6 +3,7 @@
 #include "actions/action_texts.h"
 #include "actions/file_io.h"
 #include "actions/handlers.h"
+#include "actions/import_outcome.h"
 #include "app/message_box.h"
 #include "ui/control_numbers.h"
 #include "ui/controls.h"
@@ -20,13 +21,33 @@ void register_avatar_drop() {
   set_control_property(ids::kMainWindow, ids::kDropObject1, props::kAcceptFiles, -1, int32_t{1});
 }
 
+namespace {
+
+ImportOutcome replace_avatar(const std::string& dropped) {
+  // Several files arrive as one line each; a single file's name has no line break.
+  if (dropped.find('\n') != std::string::npos) return ImportOutcome::SeveralFiles;
+  ByteSet bytes;
+  switch (read_file(dropped, bytes)) {
+    case ReadFailure::None: break;
+    case ReadFailure::Unreadable: return ImportOutcome::Unreadable;
+    case ReadFailure::TooLarge: return ImportOutcome::FileTooLarge;
+    case ReadFailure::OutOfMemory: return ImportOutcome::PictureTooLarge;
+  }
+  switch (replace_picture_if_decodable(ids::kMainWindow, ids::kPicBox2, std::move(bytes))) {
+    case PictureReplacement::Replaced: return ImportOutcome::Shown;
+    case PictureReplacement::TooLarge: return ImportOutcome::PictureTooLarge;
+    case PictureReplacement::NotAPicture:
+    case PictureReplacement::NoSuchBox: break;
+  }
+  return ImportOutcome::NotAPicture;
+}
+
+}  // namespace
+
 void import_avatar(const std::string& dropped) {
-  // Several files arrive as several lines, which name no file: read_file gives nothing.
-  ByteSet bytes = read_file(dropped);
-  const bool shown = !bytes.empty() &&
-                     replace_picture_if_decodable(ids::kMainWindow, ids::kPicBox2, std::move(bytes));
-  if (!shown) {
-    message_box(texts::kImportFailed, MB_ICONWARNING, texts::kHintTitle);
+  const ImportOutcome outcome = replace_avatar(dropped);
+  if (outcome != ImportOutcome::Shown) {
+    message_box(import_outcome_text(outcome), MB_ICONWARNING, texts::kHintTitle);
     return;
   }
   // Hiding and showing the picture area repaints all of it: background, new avatar, texts.

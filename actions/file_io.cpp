@@ -3,36 +3,50 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
+#include <string>
+
+#include "ui/memory_policy.h"
 
 #include "ui/win32_handles.h"
 
 namespace kestrune {
 
-ByteSet read_file(const std::string& path) {
-  if (path.empty()) return {};
+ReadFailure read_file(const std::string& path, ByteSet& bytes) {
+  bytes.clear();
+  if (path.empty()) return ReadFailure::Unreadable;
   // Others may read the file meanwhile, but not write it.
   UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return {};
+  if (!file.valid()) return ReadFailure::Unreadable;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0 ||
-      static_cast<uint64_t>(size.QuadPart) > kMaxReadFileSize)
-    return {};
-  ByteSet bytes;
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0) return ReadFailure::Unreadable;
+  // The stated size, so a sparse file over the limit is refused before anything is read.
+  if (static_cast<uint64_t>(size.QuadPart) > kMaxReadFileSize) return ReadFailure::TooLarge;
   try {
+    FileSizedAllocations file_sized;
     bytes.resize(static_cast<size_t>(size.QuadPart));
   } catch (const std::bad_alloc&) {
-    return {};
+    return ReadFailure::OutOfMemory;
   }
   size_t total = 0;
   while (total < bytes.size()) {
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - total, 1u << 24));
-    if (!ReadFile(file.get(), bytes.data() + total, want, &got, nullptr)) return {};
+    if (!ReadFile(file.get(), bytes.data() + total, want, &got, nullptr)) {
+      ByteSet().swap(bytes);
+      return ReadFailure::Unreadable;
+    }
     if (got == 0) break;  // the file shrank: keep what arrived
     total += got;
   }
   bytes.resize(total);
+  return ReadFailure::None;
+}
+
+ByteSet read_file(const std::string& path) {
+  ByteSet bytes;
+  read_file(path, bytes);
   return bytes;
 }
 
@@ -49,15 +63,31 @@ bool write_all(HANDLE file, const ByteSet& bytes) {
 }
 }  // namespace
 
+// A new, empty temporary file beside `path`, named after it, the process and a counter,
+// so that a leftover from an earlier run (even a read-only one) never stands in the way.
+UniqueFile create_temporary_beside(const std::string& path, std::string& name) {
+  static unsigned counter = 0;
+  const unsigned long process = GetCurrentProcessId();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = path + "." + std::to_string(process) + "-" + std::to_string(++counter) + ".saving";
+    UniqueFile file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return UniqueFile();
+}
+
 bool write_file(const std::string& path, std::initializer_list<const ByteSet*> parts) {
   if (path.empty()) return false;
-  const std::string temporary = path + ".saving";
-  UniqueFile file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string temporary;
+  UniqueFile file = create_temporary_beside(path, temporary);
   if (!file.valid()) return false;
   bool ok = true;
   for (const ByteSet* part : parts)
     if (ok && part) ok = write_all(file.get(), *part);
+  // On the disk before it replaces the old picture: a power cut right after the move must
+  // not leave an empty file where a whole one was.
+  ok = ok && FlushFileBuffers(file.get());
   ok = file.close() && ok;
   if (ok) ok = MoveFileExA(temporary.c_str(), path.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

@@ -13,8 +13,16 @@ namespace kestrune {
 // for the decoded pixels.
 inline constexpr uint64_t kMaxReadFileSize = 256ull << 20;
 
-// The whole file, or an empty byte set when it cannot be read (missing, a folder, locked for
-// writing by another program, empty, too large, out of memory). Short reads keep what arrived.
+enum class ReadFailure {
+  None,
+  Unreadable,   // missing, a folder, held by another program without sharing, empty
+  TooLarge,     // over kMaxReadFileSize
+  OutOfMemory,  // no memory for its bytes
+};
+
+// Reads the whole file into `bytes` (left empty on failure). Short reads keep what arrived.
+ReadFailure read_file(const std::string& path, ByteSet& bytes);
+// The same without the reason: an empty byte set when the file cannot be read.
 ByteSet read_file(const std::string& path);
 
 // Writes the byte sets in order to `path`, replacing it only once everything was written:

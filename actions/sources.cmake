@@ -1,6 +1,7 @@
 # Files of actions/: CORE_SOURCES build everywhere, WIN32_SOURCES only for Windows.
 list(APPEND CORE_SOURCES
   actions/bmp_file.cpp
+  actions/import_outcome.cpp
   actions/join_texts.cpp
 )
 list(APPEND WIN32_SOURCES

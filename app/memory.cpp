@@ -1,6 +1,7 @@
-// Allocation for the whole program: a failed plain `new` is fatal (the error box names the
-// size asked for), while `new (std::nothrow)`, used wherever a file decides the size,
-// returns null so that one bad file fails one operation only.
+// Allocation for the whole program (the policy is in ui/memory_policy.h): a failed plain
+// `new` is fatal (the error box names the size asked for), while `new (std::nothrow)`, used
+// wherever a file decides the size, returns null so that one bad file fails one operation
+// only. Byte sets take the same fatal path through out_of_memory().
 #include <windows.h>
 
 #include <cstdlib>
@@ -8,15 +9,23 @@
 
 #include "app/fatal_error.h"
 #include "app/fatal_error_text.h"
+#include "ui/memory_policy.h"
 
 namespace {
-void* allocate_or_die(std::size_t size) {
-  if (void* p = std::malloc(size ? size : 1)) return p;
+[[noreturn]] void report_out_of_memory(std::size_t size) {
   // Reporting allocates too; if that fails as well, end at once instead of recursing.
   static bool reporting = false;
   if (reporting) ExitProcess(static_cast<UINT>(-1));
   reporting = true;
   kestrune::fatal_error(kestrune::out_of_memory_message(size), 0);
+}
+
+// Points the program-wide handler at the fatal error box before anything can run out.
+const bool g_handler_set = (kestrune::set_out_of_memory_handler(report_out_of_memory), true);
+
+void* allocate_or_die(std::size_t size) {
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  report_out_of_memory(size);
 }
 }  // namespace
 

@@ -4,12 +4,23 @@ namespace kestrune {
 
 namespace {
 constexpr char kClassName[] = "Kestrune.DropTarget";
-}
+constexpr UINT kDeliverDrop = WM_APP + 1;
+}  // namespace
 
 DropTarget::DropTarget(const ControlSpec& row) : Control(row) {
   object_.deliver = [this](DropEvent event, const std::string& text) {
-    if (event == DropEvent::Files && on_files_dropped) on_files_dropped(text);
+    if (event != DropEvent::Files) return;
+    pending_.push_back(text);
+    if (!hwnd_ || !PostMessageA(hwnd_, kDeliverDrop, 0, 0)) deliver_pending();
   };
+}
+
+void DropTarget::deliver_pending() {
+  while (!pending_.empty()) {
+    const std::string text = std::move(pending_.front());
+    pending_.pop_front();
+    if (on_files_dropped) on_files_dropped(text);
+  }
 }
 
 DropTarget::~DropTarget() { revoke(); }
@@ -51,6 +62,10 @@ void DropTarget::set_property(int property, PropertyValue value) {
 }
 
 LRESULT DropTarget::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kDeliverDrop) {
+    deliver_pending();
+    return 0;
+  }
   if (msg == WM_DESTROY) revoke();
   return default_handling(msg, wp, lp);
 }

@@ -1,6 +1,7 @@
 // The drag-drop component (拖放对象1): a hidden child window that owns a DropTargetObject,
 // registers one window with the system and turns drops into events.
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,14 +24,20 @@ class DropTarget : public Control {
   bool register_drop_window(HWND window);
 
   DropTargetObject& object() { return object_; }
-  std::function<void(const std::string&)> on_files_dropped;  // event 3
+  // Event 3. It runs from this window's message queue once the drop is over, never inside
+  // IDropTarget::Drop: the drag source is still waiting there and the mouse button is still
+  // on its way up, so a message box opened then would leave the control under the pointer
+  // with a half-finished click.
+  std::function<void(const std::string&)> on_files_dropped;
 
  protected:
   LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   void revoke();
+  void deliver_pending();
   DropTargetObject object_;
+  std::deque<std::string> pending_;  // dropped file lists not yet delivered
   HWND registered_ = nullptr;
   HWND host_ = nullptr;
 };

@@ -8,11 +8,13 @@
 #include <variant>
 #include <vector>
 
+#include "ui/memory_policy.h"
+
 namespace kestrune {
 
-// Byte sets can be as large as a dropped file: their allocator reports failure with
-// std::bad_alloc, which the readers of files catch, instead of the process-wide fatal path
-// that every other allocation takes.
+// Byte sets can be as large as a dropped file. Running out of memory for one is fatal like
+// any other allocation, except inside a FileSizedAllocations scope, where it throws
+// std::bad_alloc to the reader of the file (memory_policy.h).
 template <typename T>
 struct ByteAllocator {
   using value_type = T;
@@ -20,9 +22,11 @@ struct ByteAllocator {
   template <typename U>
   ByteAllocator(const ByteAllocator<U>&) {}
   T* allocate(size_t n) {
-    if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    void* p = std::malloc(n * sizeof(T));
-    if (!p) throw std::bad_alloc();
+    void* p = n <= static_cast<size_t>(-1) / sizeof(T) ? std::malloc(n ? n * sizeof(T) : 1) : nullptr;
+    if (!p) {
+      if (FileSizedAllocations::active()) throw std::bad_alloc();
+      out_of_memory(n <= static_cast<size_t>(-1) / sizeof(T) ? n * sizeof(T) : static_cast<size_t>(-1));
+    }
     return static_cast<T*>(p);
   }
   void deallocate(T* p, size_t) { std::free(p); }

@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   ui/font_record.cpp
   ui/keyboard_rules.cpp
   ui/layout_table.cpp
+  ui/memory_policy.cpp
 )
 list(APPEND WIN32_SOURCES
   ui/button.cpp

@@ -44,12 +44,41 @@ using UniqueBrush = Unique<HBRUSH, delete_gdi_object>;
 using UniquePalette = Unique<HPALETTE, delete_gdi_object>;
 using UniqueMemDc = Unique<HDC, delete_dc>;
 using UniqueIcon = Unique<HICON, destroy_icon>;
+// A kernel handle whose "none" is null (threads, events).
+using UniqueHandle = Unique<HANDLE, close_handle>;
+
+// A critical section, and the lock held for one scope.
+class CriticalSection {
+ public:
+  CriticalSection() { InitializeCriticalSection(&cs_); }
+  ~CriticalSection() { DeleteCriticalSection(&cs_); }
+  CriticalSection(const CriticalSection&) = delete;
+  CriticalSection& operator=(const CriticalSection&) = delete;
+  void enter() { EnterCriticalSection(&cs_); }
+  void leave() { LeaveCriticalSection(&cs_); }
+
+ private:
+  CRITICAL_SECTION cs_;
+};
+
+class Lock {
+ public:
+  explicit Lock(CriticalSection& cs) : cs_(cs) { cs_.enter(); }
+  ~Lock() { cs_.leave(); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  CriticalSection& cs_;
+};
 
 // A kernel handle whose "none" is INVALID_HANDLE_VALUE (files).
 class UniqueFile {
  public:
+  UniqueFile() : h_(INVALID_HANDLE_VALUE) {}
   explicit UniqueFile(HANDLE h) : h_(h) {}
   ~UniqueFile() { if (valid()) CloseHandle(h_); }
+  UniqueFile(UniqueFile&& other) noexcept : h_(other.h_) { other.h_ = INVALID_HANDLE_VALUE; }
   UniqueFile(const UniqueFile&) = delete;
   UniqueFile& operator=(const UniqueFile&) = delete;
   bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }

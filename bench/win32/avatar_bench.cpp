@@ -157,7 +157,8 @@ Drop drop_avatar(const std::string& path) {
   kestrune::ByteSet bytes = kestrune::read_file(path);
   const double read = bench::now_ms();
   d.shown = !bytes.empty() &&
-            kestrune::replace_picture_if_decodable(ids::kMainWindow, ids::kPicBox2, std::move(bytes));
+            kestrune::replace_picture_if_decodable(ids::kMainWindow, ids::kPicBox2, std::move(bytes)) ==
+                kestrune::PictureReplacement::Replaced;
   const double decoded = bench::now_ms();
   repaint_now(control(ids::kPicBox2));
   const double painted = bench::now_ms();

@@ -212,6 +212,14 @@ void DragSource::drop(const std::vector<std::string>& paths, POINT target) {
   send_mouse(MOUSEEVENTF_LEFTUP, target);
 }
 
+void click_at(POINT at) {
+  send_mouse(0, at);
+  Sleep(50);
+  send_mouse(MOUSEEVENTF_LEFTDOWN, at);
+  Sleep(50);
+  send_mouse(MOUSEEVENTF_LEFTUP, at);
+}
+
 bool DragSource::wait_done(DWORD ms) {
   return wait_until([&] { return drag_done_ != 0; }, ms);
 }

@@ -36,4 +36,7 @@ class DragSource {
   volatile LONG drag_done_ = 1;
 };
 
+// A left click (button down and up) at the screen point `at`, through SendInput.
+void click_at(POINT at);
+
 }  // namespace e2e

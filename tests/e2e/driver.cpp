@@ -645,10 +645,11 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
   struct Case {
     const char* what;
     std::vector<std::string> paths;
+    const char* says;
   };
-  const Case cases[] = {{"a text file", {text_path}},
-                        {"two images at once", {png_path, bmp_path}},
-                        {"a folder", {folder}}};
+  const Case cases[] = {{"a text file", {text_path}, texts::kImportFailed},
+                        {"two images at once", {png_path, bmp_path}, texts::kImportSeveralFiles},
+                        {"a folder", {folder}, texts::kImportUnreadable}};
   for (const Case& c : cases) {
     const std::string label = std::string("drop ") + c.what;
     Image avatar_now;
@@ -657,7 +658,7 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
       avatar_now = capture_window(avatar);
     });
     check_bytes(info.title, texts::kHintTitle, label + ": box title");
-    check_bytes(info.text, texts::kImportFailed, label + ": box text");
+    check_bytes(info.text, c.says, label + ": box text");
     check(info.icon == "warning", label + ": warning icon (" + info.icon + ")");
     check(avatar_now == stored_avatar, label + ": avatar pixels unchanged");
   }
@@ -665,6 +666,37 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
   check(wait_until([&] { return capture_window(pic) == area; }, 2000),
         "picture area unchanged after the refused drops" + windows_covering(p.main_window()));
   close_with_escape(p, p.main_window(), "on the main window");
+  return 0;
+}
+
+// A file dropped on a button leaves the button as it was: after each drop and its box, a
+// press on the caption opens nothing (a half-finished click on the button would fire now).
+int scenario_drop_on_buttons(const std::string& exe, const std::string& data) {
+  RunDir dir("buttons");
+  Program p(start_copy(dir, exe));
+  const std::string path = copy_fixture(dir, data, Fixture{"halves.png", "halves.png", 0, 0, 0});
+  pass_welcome(p, false);
+  DragSource drag;
+  HWND main = p.main_window();
+  RECT frame{};
+  GetWindowRect(main, &frame);
+  const POINT caption{frame.left + 200, frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  const struct { int id; const char* name; } buttons[] = {
+      {ids::kButton1, "button 1"}, {ids::kButton2, "button 2"}, {ids::kButton3, "button 3"}, {ids::kButton4, "button 4"}};
+  for (const auto& b : buttons) {
+    const std::string label = std::string("drop on ") + b.name;
+    const BoxInfo info = drop_and_answer(p, drag, {path}, centre_on_screen(p.control(b.id)));
+    check_bytes(info.text, texts::kImportDone, label + ": box text");
+    click_at(caption);
+    Sleep(500);
+    HWND box = p.message_box();
+    check(box == nullptr, label + ": a press on the caption afterwards opens no box" +
+                              (box ? " (opened: " + printable(read_box(box).text) + ")" : std::string()));
+    if (box) close_box(box);
+    const LRESULT state = SendMessageA(p.control(b.id), BM_GETSTATE, 0, 0);
+    check(!(state & BST_PUSHED), label + ": the button is not left pushed");
+  }
+  close_with_escape(p, main, "on the main window");
   return 0;
 }
 
@@ -726,6 +758,7 @@ int main(int argc, char** argv) {
     else if (scenario == "save-at-root") scenario_save_at_root(exe, arg3);
     else if (scenario == "drop-images") scenario_drop_images(exe, arg3);
     else if (scenario == "drop-rejects") scenario_drop_rejects(exe, arg3);
+    else if (scenario == "drop-on-buttons") scenario_drop_on_buttons(exe, arg3);
     else if (scenario == "demo") scenario_demo(exe, arg3, arg4);
     else {
       fprintf(stderr, "unknown scenario %s\n", scenario.c_str());

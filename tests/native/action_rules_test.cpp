@@ -2,8 +2,14 @@
 // table and the files-dropped event text.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "actions/action_texts.h"
 #include "actions/bmp_file.h"
+#include "actions/file_io.h"
+#include "actions/import_outcome.h"
 #include "actions/join_texts.h"
 #include "ui/drop_rules.h"
 
@@ -35,7 +41,9 @@ TEST(BmpFile, HeadersForSeveralSizes) {
     EXPECT_EQ(u32(&file[6]), 0u);
     EXPECT_EQ(u32(&file[10]), 54u);
   }
-  EXPECT_EQ(54 + 3ull * 952 * 472, 1348086ull);
+  // The picture area's file: 952 x 472 pixels, rows of 2856 bytes, 1,348,086 bytes in all.
+  const uint32_t area_image = static_cast<uint32_t>(bmp_row_stride(952) * 472);
+  EXPECT_EQ(u32(&bmp_file_header(40 + area_image, 40, 24)[2]), 1348086u);
   // With a colour table (8 bits: 256 entries) the rows start after it.
   EXPECT_EQ(u32(&bmp_file_header(40, 40, 8)[10]), 14u + 40 + 1024);
 }
@@ -79,6 +87,30 @@ TEST(DropRules, FilesEventText) {
   EXPECT_EQ(files_event_text({"C:\\a.png"}), "C:\\a.png");
   EXPECT_EQ(files_event_text({"C:\\a.png", "C:\\b.jpg"}), "C:\\a.png\r\nC:\\b.jpg\r\n");
   EXPECT_EQ(files_event_text({}), "");
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Each failed import says which failure it was; the size message names the real limit.
+TEST(ImportOutcomeRules, EveryFailureHasItsOwnMessage) {
+  const ImportOutcome failures[] = {ImportOutcome::SeveralFiles, ImportOutcome::Unreadable,
+                                    ImportOutcome::FileTooLarge, ImportOutcome::NotAPicture,
+                                    ImportOutcome::PictureTooLarge};
+  std::set<std::string> seen;
+  for (ImportOutcome f : failures) {
+    const std::string text = import_outcome_text(f);
+    EXPECT_EQ(text.rfind(std::string(texts::kImportFailed).substr(0, 14), 0), 0u) << "starts with 导入头像失败：";
+    EXPECT_NE(text, texts::kImportDone);
+    seen.insert(text);
+  }
+  EXPECT_EQ(seen.size(), std::size(failures));
+  EXPECT_STREQ(import_outcome_text(ImportOutcome::Shown), texts::kImportDone);
+  const std::string limit = std::to_string(kMaxReadFileSize >> 20) + " MB";
+  EXPECT_NE(std::string(import_outcome_text(ImportOutcome::FileTooLarge)).find(limit), std::string::npos);
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ TEST(ProductFile, IsA32BitGuiProgramWithOnlySystemImportsVersionAndIcon) {
   const std::uint32_t characteristics = pe.u16(coff + 18);
   EXPECT_TRUE(characteristics & 0x0002) << "IMAGE_FILE_EXECUTABLE_IMAGE";
   EXPECT_TRUE(characteristics & 0x0100) << "IMAGE_FILE_32BIT_MACHINE";
+  EXPECT_TRUE(characteristics & 0x0020) << "IMAGE_FILE_LARGE_ADDRESS_AWARE: 4 GB for big photos";
 
   // Optional header: PE32 (not PE32+), the GUI subsystem.
   const std::size_t opt = coff + 20;

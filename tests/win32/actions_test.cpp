@@ -33,6 +33,17 @@ uint32_t u32(const std::string& s, size_t at) {
 }
 
 std::string saved_path() { return *run_directory() + texts::kSaveFileName; }
+
+// Temporary files of a save (`<saved picture>.*.saving`) still beside the saved picture.
+int temporaries_beside_saved_picture() {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((saved_path() + ".*.saving").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do ++count; while (FindNextFileA(search, &found));
+  FindClose(search);
+  return count;
+}
 std::string test_image(const char* name) { return std::string(KESTRUNE_TEST_DATA) + "/images/" + name; }
 
 ByteSet avatar_bytes() {
@@ -106,22 +117,83 @@ TEST_F(ActionsTest, FailedSaveKeepsTheEarlierFileAndSaysSo) {
   EXPECT_EQ(seen[0].text, std::string(texts::kSaveFailed) + saved_path());
   EXPECT_TRUE(seen[0].has_icon);
   EXPECT_EQ(read_all(saved_path()), "earlier picture");
-  EXPECT_EQ(GetFileAttributesA((saved_path() + ".saving").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(temporaries_beside_saved_picture(), 0);
 }
 
-TEST_F(ActionsTest, ImportReplacesTheAvatarOnlyWithAPicture) {
+// A read-only temporary left by an earlier run that crashed does not stand in the way.
+TEST_F(ActionsTest, LeftoverTemporaryNeverBlocksSaving) {
+  const std::string leftover = saved_path() + ".saving";
+  { std::ofstream(leftover, std::ios::binary) << "left by a crash"; }
+  ASSERT_TRUE(SetFileAttributesA(leftover.c_str(), FILE_ATTRIBUTE_READONLY));
+  DeleteFileA(saved_path().c_str());
+  std::vector<SeenBox> seen;
+  {
+    BoxWatcher watcher(app_.hwnd());
+    save_composed_picture();
+    seen = watcher.seen();
+  }
+  SetFileAttributesA(leftover.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(leftover.c_str());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, std::string(texts::kSavedTo) + saved_path());
+  EXPECT_GT(read_all(saved_path()).size(), 54u);
+  EXPECT_EQ(temporaries_beside_saved_picture(), 0);
+}
+
+// A file made for one import, removed again at the end of the test.
+class MadeFile {
+ public:
+  MadeFile(const std::string& name, const std::string& bytes) : path_(*run_directory() + "\\import-" + name) {
+    std::ofstream(path_, std::ios::binary) << bytes;
+  }
+  ~MadeFile() { DeleteFileA(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(ActionsTest, ImportReplacesTheAvatarOnlyWithAPictureAndSaysWhyNot) {
+  const std::string jpeg = read_all(test_image("jpeg/testorig.jpg"));
+  const std::string png = read_all(test_image("png/basn2c08.png"));
+  std::string cursor = read_all(test_image("icon/truecolour.ico"));
+  cursor[2] = 2;  // a cursor: the same directory, hot spots where an icon keeps planes and depth
+  const MadeFile cur("pointer.cur", cursor);
+  const MadeFile cut_jpeg("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  const MadeFile cut_png("cut.png", png.substr(0, png.size() - 30));
+  // A sparse file: 300 MiB stated, nothing written.
+  const MadeFile huge("huge.png", png);
+  {
+    HANDLE f = CreateFileA(huge.path().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = 300ll << 20;
+    EXPECT_TRUE(SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f));
+    CloseHandle(f);
+  }
+  // Held by another program that shares it with nobody.
+  const MadeFile held("held.png", png);
+  HANDLE holder = CreateFileA(held.path().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
   const ByteSet stored = avatar_bytes();
-  const struct { std::string dropped; bool ok; } cases[] = {
-      {test_image("jpeg/testorig.jpg"), true},
-      {test_image("bmp/bpp8.bmp"), true},
-      {test_image("README.md"), false},                                     // not a picture
-      {test_image("gif"), false},                                           // a folder
-      {test_image("png/basn2c08.png") + "\r\n" + test_image("gif/anim.gif") + "\r\n", false},  // two files
-      {test_image("missing.png"), false},
-      {test_image("png/basn2c08.png"), true},
+  const struct { std::string dropped; const char* says; } cases[] = {
+      {test_image("jpeg/testorig.jpg"), texts::kImportDone},
+      {test_image("bmp/bpp8.bmp"), texts::kImportDone},
+      {cur.path(), texts::kImportDone},
+      {test_image("README.md"), texts::kImportFailed},  // not a picture
+      {cut_jpeg.path(), texts::kImportFailed},
+      {cut_png.path(), texts::kImportFailed},
+      {test_image("gif"), texts::kImportUnreadable},  // a folder
+      {test_image("missing.png"), texts::kImportUnreadable},
+      {held.path(), texts::kImportUnreadable},
+      {huge.path(), texts::kImportFileTooLarge},
+      {test_image("png/basn2c08.png") + "\r\n" + test_image("gif/anim.gif") + "\r\n", texts::kImportSeveralFiles},
+      {test_image("png/basn2c08.png"), texts::kImportDone},
   };
   ByteSet current = stored;
   for (const auto& c : cases) {
+    const bool ok = c.says == texts::kImportDone;
     std::vector<SeenBox> seen;
     {
       BoxWatcher watcher(app_.hwnd());
@@ -130,13 +202,14 @@ TEST_F(ActionsTest, ImportReplacesTheAvatarOnlyWithAPicture) {
     }
     ASSERT_EQ(seen.size(), 1u) << c.dropped;
     EXPECT_EQ(seen[0].title, texts::kHintTitle);
-    EXPECT_EQ(seen[0].text, c.ok ? texts::kImportDone : texts::kImportFailed) << c.dropped;
+    EXPECT_EQ(seen[0].text, c.says) << c.dropped;
     EXPECT_TRUE(seen[0].has_icon);
-    if (c.ok) EXPECT_FALSE(avatar_bytes() == current) << c.dropped;
+    if (ok) EXPECT_FALSE(avatar_bytes() == current) << c.dropped;
     else EXPECT_TRUE(avatar_bytes() == current) << c.dropped;  // the avatar stays as it was
     EXPECT_TRUE(picture_box_shows_picture(ids::kMainWindow, ids::kPicBox2));
     current = avatar_bytes();
   }
+  CloseHandle(holder);
 }
 
 TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
@@ -168,10 +241,13 @@ TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
   effect = DROPEFFECT_COPY;
   EXPECT_EQ(drop->Drop(files, MK_SHIFT | MK_CONTROL, pt, &effect), E_FAIL);
+  pump_messages(20);
   EXPECT_TRUE(events.empty());  // no effect, no event
   effect = DROPEFFECT_COPY;
   EXPECT_EQ(drop->DragEnter(files, 0, pt, &effect), S_OK);
   EXPECT_EQ(drop->Drop(files, 0, pt, &effect), E_FAIL);
+  EXPECT_TRUE(events.empty()) << "the event waits until the drop is over";
+  pump_messages(20);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], "C:\\a.png\r\nC:\\b.png\r\n");
   files->Release();
@@ -182,6 +258,7 @@ TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
   effect = DROPEFFECT_COPY;
   EXPECT_EQ(drop->Drop(text, 0, pt, &effect), E_FAIL);
+  pump_messages(20);
   EXPECT_EQ(events.size(), 1u);
   EXPECT_EQ(drop->DragLeave(), S_OK);
   EXPECT_FALSE(target->object().acceptable());

@@ -1,35 +1,36 @@
 #include "ui/picture/gif_player.h"
 
+#include <algorithm>
+
 #include "ui/picture/picture_drawing.h"
-#include "ui/win32_handles.h"
 
 namespace kestrune {
 
 GifPlayer::GifPlayer(HWND box, const uint8_t* data, size_t size, COLORREF background, int mode)
-    : box_(box), data_(data), size_(size), background_(background), mode_(mode) {
-  InitializeCriticalSection(&lock_);
-}
+    : box_(box),
+      data_(data),
+      size_(size),
+      background_(background),
+      stop_event_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      mode_(mode) {}
 
-GifPlayer::~GifPlayer() {
-  stop();
-  DeleteCriticalSection(&lock_);
-}
+GifPlayer::~GifPlayer() { stop(); }
 
 void GifPlayer::start() {
-  if (thread_) return;
-  state_ = kRunning;
-  thread_ = CreateThread(nullptr, 0, thread_main, this, 0, nullptr);
-  if (!thread_) state_ = kStopped;
+  if (thread_ || !stop_event_) return;
+  thread_.reset(CreateThread(nullptr, 0, thread_main, this, 0, nullptr));
 }
 
 void GifPlayer::stop() {
   if (!thread_) return;
-  int running = kRunning;
-  state_.compare_exchange_strong(running, kStopRequested);
-  WaitForSingleObject(thread_, INFINITE);
-  CloseHandle(thread_);
-  thread_ = nullptr;
-  state_ = kStopped;
+  SetEvent(stop_event_.get());
+  WaitForSingleObject(thread_.get(), INFINITE);
+  thread_.reset();
+}
+
+void GifPlayer::set_mode(int mode) {
+  Lock hold(lock_);
+  mode_ = mode;
 }
 
 DWORD WINAPI GifPlayer::thread_main(void* self) {
@@ -37,39 +38,47 @@ DWORD WINAPI GifPlayer::thread_main(void* self) {
   return 0;
 }
 
+// Nothing that waits for the box's thread happens under the lock: the repaint request only
+// queues a paint, and the wait between frames holds no lock.
 void GifPlayer::play() {
   {
-    EnterCriticalSection(&lock_);
+    Lock hold(lock_);
     canvas_ready_ = animation_.open(data_, size_, background_);
-    LeaveCriticalSection(&lock_);
+    if (!canvas_ready_) return;
   }
-  while (canvas_ready_ && !stop_requested()) {
-    const DWORD started = GetTickCount();
-    EnterCriticalSection(&lock_);
-    const bool drawn = animation_.advance();
-    if (drawn) {
-      WindowDc dc(box_);
-      RECT client;
-      GetClientRect(box_, &client);
-      if (dc.get()) draw_locked(dc.get(), client);
+  for (;;) {
+    bool drawn;
+    DWORD delay;
+    {
+      Lock hold(lock_);
+      drawn = animation_.advance();
+      delay = static_cast<DWORD>(animation_.delay_ms());
     }
-    const DWORD delay = static_cast<DWORD>(animation_.delay_ms());
-    LeaveCriticalSection(&lock_);
-    if (!drawn) break;  // reading ended without a frame: the canvas stays as it is
-    while (GetTickCount() - started < delay && !stop_requested()) Sleep(10);
+    if (!drawn) return;  // reading ended without a frame: the canvas stays as it is
+    InvalidateRect(box_, nullptr, FALSE);
+    if (WaitForSingleObject(stop_event_.get(), delay) != WAIT_TIMEOUT) return;
   }
 }
 
-void GifPlayer::draw(HDC dc, const RECT& client) {
-  EnterCriticalSection(&lock_);
-  if (canvas_ready_) draw_locked(dc, client);
-  LeaveCriticalSection(&lock_);
-}
-
-void GifPlayer::draw_locked(HDC dc, const RECT& client) {
-  const DestRect dest = destination_rect(mode_, client.right - client.left, client.bottom - client.top,
-                                         animation_.width(), animation_.height());
-  draw_image(dc, animation_.canvas(), dest);
+void GifPlayer::draw(HDC dc, const RECT& client, COLORREF background) {
+  // Background and frame meet in a memory bitmap first, so the screen never shows the
+  // background alone between two frames.
+  const int width = std::max<LONG>(client.right - client.left, 1);
+  const int height = std::max<LONG>(client.bottom - client.top, 1);
+  UniqueBitmap bitmap(CreateCompatibleBitmap(dc, width, height));
+  UniqueMemDc memory(CreateCompatibleDC(dc));
+  HDC target = bitmap && memory ? memory.get() : dc;  // no memory for the copy: paint directly
+  SelectGuard select(bitmap && memory ? memory.get() : nullptr, bitmap && memory ? bitmap.get() : nullptr);
+  const RECT area{0, 0, width, height};
+  FillRect(target, &area, UniqueBrush(CreateSolidBrush(background)).get());
+  {
+    Lock hold(lock_);
+    if (canvas_ready_) {
+      const DestRect dest = destination_rect(mode_, width, height, animation_.width(), animation_.height());
+      draw_image(target, animation_.canvas(), dest);
+    }
+  }
+  if (target != dc) BitBlt(dc, client.left, client.top, width, height, target, 0, 0, SRCCOPY);
 }
 
 }  // namespace kestrune

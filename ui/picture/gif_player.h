@@ -1,13 +1,14 @@
-// Plays an animated GIF in a picture box on a thread of its own. The canvas is shared
-// with the box's paint under a lock; stopping waits until the thread has ended.
+// Plays an animated GIF in a picture box on a thread of its own. The thread only advances
+// the canvas (under a lock shared with the box's paint) and asks the box to repaint; the
+// box paints background and frame together. Stopping waits until the thread has ended.
 #pragma once
 #include <windows.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "ui/picture/gif_animation.h"
+#include "ui/win32_handles.h"
 
 namespace kestrune {
 
@@ -19,30 +20,28 @@ class GifPlayer {
   GifPlayer(const GifPlayer&) = delete;
   GifPlayer& operator=(const GifPlayer&) = delete;
 
-  bool started() const { return thread_ != nullptr; }
+  bool started() const { return static_cast<bool>(thread_); }
   void start();
   // Requests the stop and waits until the thread has ended.
   void stop();
-  void set_mode(int mode) { mode_ = mode; }
-  // The box's paint: copies the canvas, placed by the display mode, if it exists yet.
-  void draw(HDC dc, const RECT& client);
+  void set_mode(int mode);
+  // The box's paint: the background and, once there is one, the current frame placed by
+  // the display mode, over the whole client area.
+  void draw(HDC dc, const RECT& client, COLORREF background);
 
  private:
-  enum State { kNotStarted, kRunning, kStopRequested, kStopped };
   static DWORD WINAPI thread_main(void* self);
   void play();
-  void draw_locked(HDC dc, const RECT& client);
-  bool stop_requested() const { return state_.load() == kStopRequested; }
 
   HWND box_;
   const uint8_t* data_;
   size_t size_;
   COLORREF background_;
-  std::atomic<int> mode_;
-  std::atomic<int> state_{kNotStarted};
-  HANDLE thread_ = nullptr;
-  CRITICAL_SECTION lock_;
-  GifAnimation animation_;  // guarded by lock_
+  UniqueHandle stop_event_;  // set to end the thread's wait at once
+  UniqueHandle thread_;
+  CriticalSection lock_;     // guards what follows
+  int mode_;
+  GifAnimation animation_;
   bool canvas_ready_ = false;
 };
 

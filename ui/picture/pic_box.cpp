@@ -57,9 +57,10 @@ bool PicBox::create(HWND parent, int child_id) {
   return true;
 }
 
-bool PicBox::decode_into(const ByteSet& bytes, DecodedPicture& picture, UniqueIcon& icon) const {
-  if (bytes.empty()) return false;
-  if (decode_picture(bytes.data(), bytes.size(), animate_, picture) != DecodeError::None) return false;
+DecodeError PicBox::decode_into(const ByteSet& bytes, DecodedPicture& picture, UniqueIcon& icon) const {
+  if (bytes.empty()) return DecodeError::Truncated;
+  if (DecodeError e = decode_picture(bytes.data(), bytes.size(), animate_, picture); e != DecodeError::None)
+    return e;
   if (picture.kind == PictureKind::Icon || picture.kind == PictureKind::Cursor) {
     // An image stored as PNG is shown like a PNG picture: its alpha over the background.
     const bool made =
@@ -69,10 +70,10 @@ bool PicBox::decode_into(const ByteSet& bytes, DecodedPicture& picture, UniqueIc
             : static_cast<bool>(icon = make_icon(bytes.data(), picture.icon));
     if (!made) {
       picture = DecodedPicture();
-      return false;
+      return DecodeError::Unsupported;
     }
   }
-  return true;
+  return DecodeError::None;
 }
 
 void PicBox::discard_picture() {
@@ -97,16 +98,35 @@ void PicBox::set_picture(ByteSet bytes) {
   DecodedPicture picture;
   UniqueIcon icon;
   discard_picture();
-  if (!decode_into(bytes, picture, icon)) picture = DecodedPicture();
+  if (decode_into(bytes, picture, icon) != DecodeError::None) picture = DecodedPicture();
   adopt(std::move(bytes), std::move(picture), std::move(icon));
 }
 
-bool PicBox::replace_picture_if_decodable(ByteSet bytes) {
+PictureReplacement PicBox::replace_picture_if_decodable(ByteSet bytes) {
   DecodedPicture picture;
   UniqueIcon icon;
-  if (!decode_into(bytes, picture, icon)) return false;
+  switch (decode_into(bytes, picture, icon)) {
+    case DecodeError::None: break;
+    case DecodeError::TooLarge:
+    case DecodeError::OutOfMemory: return PictureReplacement::TooLarge;
+    default: return PictureReplacement::NotAPicture;
+  }
+  // Everything a paint needs is made now, while the old picture can still stay: a picture
+  // that could not be drawn for want of memory is no replacement.
+  UniqueBitmap painted;
+  if (hwnd_ && !picture.animated) {
+    WindowDc dc(hwnd_);
+    if (dc.get()) painted = render_to_bitmap(dc.get(), picture, icon.get());
+    if (!painted) return PictureReplacement::TooLarge;
+  }
   adopt(std::move(bytes), std::move(picture), std::move(icon));
-  return true;
+  if (painted) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    cache_ = std::move(painted);
+    cache_size_ = SIZE{client.right, client.bottom};
+  }
+  return PictureReplacement::Replaced;
 }
 
 PropertyValue PicBox::get_property(int property) const {
@@ -115,6 +135,7 @@ PropertyValue PicBox::get_property(int property) const {
     case 9: return static_cast<int32_t>(background_value_);
     case 10:
       try {
+        FileSizedAllocations file_sized;  // as large as the file the picture came from
         return ByteSet(bytes_);
       } catch (const std::bad_alloc&) {
         return ByteSet();
@@ -204,43 +225,50 @@ void PicBox::paint(HDC dc) {
   GetClientRect(hwnd_, &client);
   if (player_) {
     // An animated GIF: the first paint starts playback and shows only the background.
-    FillRect(dc, &client, UniqueBrush(CreateSolidBrush(background_)).get());
+    player_->draw(dc, client, background_);
     if (!player_->started()) player_->start();
-    else player_->draw(dc, client);
     return;
   }
   const SIZE size{client.right, client.bottom};
   if (!cache_ || size.cx != cache_size_.cx || size.cy != cache_size_.cy) {
-    cache_.reset(CreateCompatibleBitmap(dc, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)));
+    cache_ = render_to_bitmap(dc, picture_, icon_.get());
     cache_size_ = size;
     if (!cache_) {
-      render_still(dc, client);  // no memory for the copy: paint directly
+      render_still(dc, client, picture_, icon_.get());  // no memory for the copy: paint directly
       return;
     }
-    UniqueMemDc memory(CreateCompatibleDC(dc));
-    SelectGuard select(memory.get(), cache_.get());
-    render_still(memory.get(), client);
   }
   UniqueMemDc memory(CreateCompatibleDC(dc));
   SelectGuard select(memory.get(), cache_.get());
   BitBlt(dc, 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
 }
 
-void PicBox::render_still(HDC dc, const RECT& client) {
+UniqueBitmap PicBox::render_to_bitmap(HDC reference, const DecodedPicture& picture, HICON icon) const {
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  UniqueBitmap bitmap(CreateCompatibleBitmap(reference, std::max<LONG>(client.right, 1),
+                                             std::max<LONG>(client.bottom, 1)));
+  UniqueMemDc memory(CreateCompatibleDC(reference));
+  if (!bitmap || !memory.get()) return UniqueBitmap();
+  SelectGuard select(memory.get(), bitmap.get());
+  if (!render_still(memory.get(), client, picture, icon)) return UniqueBitmap();
+  return bitmap;
+}
+
+bool PicBox::render_still(HDC dc, const RECT& client, const DecodedPicture& picture, HICON icon) const {
   FillRect(dc, &client, UniqueBrush(CreateSolidBrush(background_)).get());
-  if (!shows_picture()) return;
-  const DestRect dest = destination_rect(mode_, client.right, client.bottom, picture_.width, picture_.height);
-  if (icon_) {
+  if (picture.kind == PictureKind::Unknown) return true;
+  const DestRect dest = destination_rect(mode_, client.right, client.bottom, picture.width, picture.height);
+  if (icon) {
     // Drawn with its mask: transparent parts show the background.
-    DrawIconEx(dc, dest.x, dest.y, icon_.get(), dest.width, dest.height, 0, nullptr, DI_NORMAL);
-    return;
+    return DrawIconEx(dc, dest.x, dest.y, icon, dest.width, dest.height, 0, nullptr, DI_NORMAL) != 0;
   }
-  if (picture_.image.format == PixelFormat::Bgra32) {
+  if (picture.image.format == PixelFormat::Bgra32) {
     Image composed;
-    if (composite_on_background(picture_.image, background_, composed)) draw_image(dc, composed, dest);
-    return;
+    return composite_on_background(picture.image, background_, composed) &&
+           draw_image(dc, composed, dest);
   }
-  draw_image(dc, picture_.image, dest);
+  return draw_image(dc, picture.image, dest);
 }
 
 namespace {
@@ -256,9 +284,9 @@ bool picture_box_shows_picture(uint32_t window, uint32_t control) {
   return box && box->shows_picture();
 }
 
-bool replace_picture_if_decodable(uint32_t window, uint32_t control, ByteSet bytes) {
+PictureReplacement replace_picture_if_decodable(uint32_t window, uint32_t control, ByteSet bytes) {
   PicBox* box = find_pic_box(window, control);
-  return box && box->replace_picture_if_decodable(std::move(bytes));
+  return box ? box->replace_picture_if_decodable(std::move(bytes)) : PictureReplacement::NoSuchBox;
 }
 
 }  // namespace kestrune

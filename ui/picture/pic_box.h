@@ -10,6 +10,13 @@
 
 namespace kestrune {
 
+enum class PictureReplacement {
+  Replaced,
+  NotAPicture,  // no format the box shows, or damaged or cut short
+  TooLarge,     // too many pixels, or no memory to hold or paint them
+  NoSuchBox,
+};
+
 class PicBox : public Control {
  public:
   explicit PicBox(const ControlSpec& row);
@@ -19,8 +26,9 @@ class PicBox : public Control {
   void set_property(int property, PropertyValue value) override;
 
   bool shows_picture() const { return picture_.kind != PictureKind::Unknown; }
-  // Takes the bytes only when they decode; otherwise the box keeps what it shows.
-  bool replace_picture_if_decodable(ByteSet bytes);
+  // Takes the bytes only when they decode and the box has what it needs to paint them;
+  // otherwise the box keeps what it shows.
+  PictureReplacement replace_picture_if_decodable(ByteSet bytes);
 
  protected:
   LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -28,11 +36,15 @@ class PicBox : public Control {
  private:
   void set_picture(ByteSet bytes);
   void discard_picture();
-  bool decode_into(const ByteSet& bytes, DecodedPicture& picture, UniqueIcon& icon) const;
+  DecodeError decode_into(const ByteSet& bytes, DecodedPicture& picture, UniqueIcon& icon) const;
   void adopt(ByteSet bytes, DecodedPicture picture, UniqueIcon icon);
   void apply_border();
   void paint(HDC dc);
-  void render_still(HDC dc, const RECT& client);
+  // Paints a still picture (or only the background) over the whole client area; false when
+  // memory ran out on the way.
+  bool render_still(HDC dc, const RECT& client, const DecodedPicture& picture, HICON icon) const;
+  // The still painting of the client area in a bitmap of its own; null when memory ran out.
+  UniqueBitmap render_to_bitmap(HDC reference, const DecodedPicture& picture, HICON icon) const;
   void invalidate_cache() { cache_.reset(); }
 
   int32_t border_ = 0;
@@ -53,6 +65,6 @@ class PicBox : public Control {
 // For handlers: whether the picture box (window number, control number) shows a picture,
 // and the conditional replacement above. Both are false for any other control.
 bool picture_box_shows_picture(uint32_t window, uint32_t control);
-bool replace_picture_if_decodable(uint32_t window, uint32_t control, ByteSet bytes);
+PictureReplacement replace_picture_if_decodable(uint32_t window, uint32_t control, ByteSet bytes);
 
 }  // namespace kestrune

@@ -13,8 +13,8 @@ void set_picture_stretch_mode(HDC dc) {
   }
 }
 
-void draw_image(HDC dc, const Image& image, const DestRect& dest) {
-  if (image.empty() || dest.width <= 0 || dest.height <= 0) return;
+bool draw_image(HDC dc, const Image& image, const DestRect& dest) {
+  if (image.empty() || dest.width <= 0 || dest.height <= 0) return true;  // nothing to draw
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[256];
@@ -35,8 +35,9 @@ void draw_image(HDC dc, const Image& image, const DestRect& dest) {
       break;
   }
   set_picture_stretch_mode(dc);
-  StretchDIBits(dc, dest.x, dest.y, dest.width, dest.height, 0, 0, image.width, image.height,
-                image.pixels.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+  return StretchDIBits(dc, dest.x, dest.y, dest.width, dest.height, 0, 0, image.width, image.height,
+                       image.pixels.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                       SRCCOPY) != 0;
 }
 
 }  // namespace kestrune

@@ -12,6 +12,7 @@ namespace kestrune {
 void set_picture_stretch_mode(HDC dc);
 
 // Copies `image` (any pixel format) into `dest`, stretching as needed.
-void draw_image(HDC dc, const Image& image, const DestRect& dest);
+// False when the system could not draw it (out of memory for a large picture).
+bool draw_image(HDC dc, const Image& image, const DestRect& dest);
 
 }  // namespace kestrune

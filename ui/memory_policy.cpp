@@ -1,0 +1,24 @@
+#include "ui/memory_policy.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace kestrune {
+
+namespace {
+std::atomic<OutOfMemoryHandler> g_handler{nullptr};
+thread_local int g_file_sized_depth = 0;
+}  // namespace
+
+void set_out_of_memory_handler(OutOfMemoryHandler handler) { g_handler = handler; }
+
+void out_of_memory(std::size_t bytes) {
+  if (OutOfMemoryHandler handler = g_handler) handler(bytes);
+  std::abort();
+}
+
+FileSizedAllocations::FileSizedAllocations() { ++g_file_sized_depth; }
+FileSizedAllocations::~FileSizedAllocations() { --g_file_sized_depth; }
+bool FileSizedAllocations::active() { return g_file_sized_depth > 0; }
+
+}  // namespace kestrune

@@ -1,0 +1,31 @@
+// What happens when memory runs out, in one place for the whole program:
+//  * the program's own allocations (plain `new`, standard containers, byte sets it makes
+//    itself) end the program through out_of_memory(), which the application points at the
+//    fatal error box naming the size asked for;
+//  * an allocation whose size a file decides fails only that decode or import: decoders use
+//    `new (std::nothrow)`, and byte sets sized by a file are made inside a
+//    FileSizedAllocations scope, where running out throws std::bad_alloc to the code that
+//    opened the scope, which catches it. Nothing else ever sees std::bad_alloc.
+#pragma once
+#include <cstddef>
+
+namespace kestrune {
+
+using OutOfMemoryHandler = void (*)(std::size_t bytes);
+
+// The handler must not return; without one the process aborts.
+void set_out_of_memory_handler(OutOfMemoryHandler handler);
+[[noreturn]] void out_of_memory(std::size_t bytes);
+
+// While one is alive on this thread, a byte set that cannot get its memory throws
+// std::bad_alloc instead of ending the program.
+class FileSizedAllocations {
+ public:
+  FileSizedAllocations();
+  ~FileSizedAllocations();
+  FileSizedAllocations(const FileSizedAllocations&) = delete;
+  FileSizedAllocations& operator=(const FileSizedAllocations&) = delete;
+  static bool active();
+};
+
+}  // namespace kestrune
