@@ -1,0 +1,132 @@
+#include "scaffold.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace e2e {
+
+std::string hex(uint32_t v) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "0x%06lX", static_cast<unsigned long>(v));
+  return buf;
+}
+
+// Gets the started program past the welcome box; with `verbose`, checks that the box comes
+// first, while the main window already exists but is still hidden.
+void pass_welcome(Program& p, bool verbose) {
+  HWND box = p.wait_message_box();
+  const BoxInfo info = read_box(box);
+  HWND main = p.main_window();
+  if (verbose) {
+    check_bytes(info.title, texts::kInfoTitle, "welcome box title");
+    check_bytes(info.text, texts::kWelcome, "welcome box text");
+    check(info.icon == "none", "welcome box has no icon (" + info.icon + ")");
+    check(main != nullptr, "main window exists while the welcome box is open");
+    check(main && !IsWindowVisible(main), "main window is hidden while the welcome box is open");
+  }
+  close_box(box);
+  if (!wait_until([&] { return p.main_window() && IsWindowVisible(p.main_window()); }, 5000))
+    throw Failure("the main window was not shown after the welcome box");
+  if (verbose) check(true, "main window shown after the welcome box was closed");
+}
+
+std::string start_copy(const RunDir& dir, const std::string& exe) {
+  const std::string copy = dir.file("Kestrune.exe");
+  if (!copy_file(exe, copy)) throw Failure("cannot copy " + printable(exe));
+  return copy;
+}
+
+void close_with_escape(Program& p, HWND target, const char* where) {
+  post_key(target, VK_ESCAPE);
+  const DWORD code = p.wait_exit(5000);
+  check(code == 0, std::string("Esc ") + where + " ends the program with exit code 0 (" +
+                       std::to_string(code) + ")");
+}
+
+RECT rect_in_parent(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  MapWindowPoints(nullptr, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+POINT centre_on_screen(HWND w, int dx, int dy) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  if (dx || dy) return {r.left + dx, r.top + dy};
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+Image crop(const Image& from, const RECT& r) {
+  Image out;
+  out.width = r.right - r.left;
+  out.height = r.bottom - r.top;
+  out.bgr.resize(static_cast<size_t>(out.stride()) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const size_t src = static_cast<size_t>(from.height - 1 - (r.top + y)) * from.stride() + (r.left + x) * 3;
+      const size_t dst = static_cast<size_t>(out.height - 1 - y) * out.stride() + x * 3;
+      memcpy(&out.bgr[dst], &from.bgr[src], 3);
+    }
+  return out;
+}
+
+// Pixels of `a` and `b` that differ outside `except`; `where` names their bounding box.
+int differences_outside(const Image& a, const Image& b, const RECT& except, std::string* where) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  RECT box{a.width, a.height, -1, -1};
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const POINT pt{x, y};
+      if (PtInRect(&except, pt) || a.at(x, y) == b.at(x, y)) continue;
+      ++n;
+      box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x),
+             std::max<LONG>(box.bottom, y)};
+    }
+  if (where && n)
+    *where = " at x " + std::to_string(box.left) + "-" + std::to_string(box.right) + ", y " +
+             std::to_string(box.top) + "-" + std::to_string(box.bottom);
+  return n;
+}
+
+bool near_colour(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
+// How many pixels of the avatar's two halves are not the picture's top and bottom colour;
+// the rows where the stretch blends the two are left out.
+int avatar_mismatches(const Image& avatar, uint32_t top, uint32_t bottom, int tolerance) {
+  int n = 0;
+  for (int y = 0; y < avatar.height; ++y) {
+    if (y > 24 && y < 32) continue;
+    for (int x = 0; x < avatar.width; ++x)
+      if (!near_colour(avatar.at(x, y), y <= 24 ? top : bottom, tolerance)) ++n;
+  }
+  return n;
+}
+
+std::string copy_fixture(const RunDir& dir, const std::string& data, const Fixture& f) {
+  const std::string to = dir.file(f.name);
+  if (!copy_file(data + "\\" + f.source, to)) throw Failure(std::string("cannot copy ") + f.source);
+  return to;
+}
+
+// Drops `paths` at `where`, reads the box the program answers with and closes it.
+BoxInfo drop_and_answer(Program& p, DragSource& drag, const std::vector<std::string>& paths,
+                        POINT where, const std::function<void()>& while_open) {
+  drag.drop(paths, where);
+  HWND box = p.wait_message_box();
+  const BoxInfo info = read_box(box);
+  if (while_open) while_open();
+  close_box(box);
+  if (!drag.wait_done(5000)) throw Failure("DoDragDrop did not return after the drop");
+  return info;
+}
+
+}  // namespace e2e

@@ -1,0 +1,54 @@
+// What the scenarios share: the main window's measures, starting a copy of the program
+// and getting past its welcome box, closing it, places and pixels, and dropping files.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drag_source.h"
+#include "support.h"
+#include "texts.h"
+
+namespace e2e {
+
+constexpr int kWidth = 960, kHeight = 583;                // outer size of the main window
+constexpr int kPictureWidth = 952, kPictureHeight = 472;  // 图片框1
+constexpr RECT kAvatarRect{32, 88, 32 + 54, 88 + 56};      // 图片框2 inside 图片框1
+
+std::string hex(uint32_t v);
+
+// Gets the started program past the welcome box; with `verbose`, checks that the box comes
+// first, while the main window already exists but is still hidden.
+void pass_welcome(Program& p, bool verbose);
+// Copies the program into the run directory and returns the copy's path.
+std::string start_copy(const RunDir& dir, const std::string& exe);
+// Esc on `target` ends the program with exit code 0.
+void close_with_escape(Program& p, HWND target, const char* where);
+
+RECT rect_in_parent(HWND w);
+// The centre of `w` on the screen, or the point (dx, dy) from its top left.
+POINT centre_on_screen(HWND w, int dx = 0, int dy = 0);
+Image crop(const Image& from, const RECT& r);
+// Pixels of `a` and `b` that differ outside `except`; `where` names their bounding box.
+int differences_outside(const Image& a, const Image& b, const RECT& except, std::string* where = nullptr);
+bool near_colour(uint32_t a, uint32_t b, int tolerance);
+// How many pixels of the avatar's two halves are not the picture's top and bottom colour;
+// the rows where the stretch blends the two are left out.
+int avatar_mismatches(const Image& avatar, uint32_t top, uint32_t bottom, int tolerance);
+
+// A picture from the data directory, copied into the run directory for a drop.
+struct Fixture {
+  const char* source;  // in the data directory
+  std::string name;    // copied under this name
+  uint32_t top, bottom;  // the picture's two halves, 0xRRGGBB
+  int tolerance;
+};
+std::string copy_fixture(const RunDir& dir, const std::string& data, const Fixture& f);
+// Drops `paths` at `where`, reads the box the program answers with and closes it.
+BoxInfo drop_and_answer(Program& p, DragSource& drag, const std::vector<std::string>& paths,
+                        POINT where, const std::function<void()>& while_open = {});
+
+}  // namespace e2e

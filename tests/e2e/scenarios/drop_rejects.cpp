@@ -1,0 +1,54 @@
+// Real drags of what is not one picture: the avatar stays.
+#include "scenarios.h"
+
+#include "scaffold.h"
+
+namespace e2e {
+
+int scenario_drop_rejects(const std::string& exe, const std::string& data) {
+  RunDir dir("reject");
+  Program p(start_copy(dir, exe));
+  const Fixture png{"halves.png", "halves.png", 0, 0, 0};
+  const Fixture bmp{"halves.bmp", "halves.bmp", 0, 0, 0};
+  const Fixture text{"notes.txt", "notes.txt", 0, 0, 0};
+  const std::string folder = dir.file("folder");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string png_path = copy_fixture(dir, data, png), bmp_path = copy_fixture(dir, data, bmp);
+  const std::string text_path = copy_fixture(dir, data, text);
+  pass_welcome(p, false);
+  DragSource drag;
+  HWND pic = p.control(ids::kPicBox1), avatar = p.control(ids::kPicBox2);
+  const Image stored_avatar = settled_capture(avatar);
+  const Image area = settled_capture(pic);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> paths;
+    const char* says;
+  };
+  const Case cases[] = {{"a text file", {text_path}, texts::kImportFailed},
+                        {"two images at once", {png_path, bmp_path}, texts::kImportSeveralFiles},
+                        {"a folder", {folder}, texts::kImportUnreadable}};
+  for (const Case& c : cases) {
+    const std::string label = std::string("drop ") + c.what;
+    Image avatar_now;
+    const BoxInfo info = drop_and_answer(p, drag, c.paths, centre_on_screen(pic, 600, 300), [&] {
+      Sleep(300);  // time for a repaint that must not change anything
+      avatar_now = capture_window(avatar);
+    });
+    check_bytes(info.title, texts::kHintTitle, label + ": box title");
+    check_bytes(info.text, c.says, label + ": box text");
+    check(info.icon == "warning", label + ": warning icon (" + info.icon + ")");
+    check(avatar_now == stored_avatar, label + ": avatar pixels unchanged");
+  }
+  // The boxes lay over the picture area: give it time to be painted again.
+  check(wait_until([&] { return capture_window(pic) == area; }, 2000),
+        "picture area unchanged after the refused drops" + windows_covering(p.main_window()));
+  close_with_escape(p, p.main_window(), "on the main window");
+  return 0;
+}
+
+// A file dropped on a button leaves the button as it was: after each drop and its box, a
+// press on the caption opens nothing (a half-finished click on the button would fire now).
+
+}  // namespace e2e
