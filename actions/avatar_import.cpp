@@ -6,18 +6,15 @@
 #include "actions/import_outcome.h"
 #include "app/message_box.h"
 #include "ui/control_numbers.h"
-#include "ui/controls.h"
+#include "ui/control_properties.h"
 #include "ui/drop_target.h"
-#include "ui/main_window.h"
 #include "ui/picture/pic_box.h"
 
 namespace kestrune {
 
 void register_avatar_drop() {
   HWND main = window_handle(ids::kMainWindow, ids::kMainWindowSelf);
-  if (MainWindow* w = main_window())
-    if (auto* target = dynamic_cast<DropTarget*>(w->control(ids::kDropObject1)))
-      target->register_drop_window(main);
+  if (DropTarget* target = drop_target(ids::kMainWindow, ids::kDropObject1)) target->register_drop_window(main);
   set_control_property(ids::kMainWindow, ids::kDropObject1, props::kAcceptFiles, -1, int32_t{1});
 }
 
@@ -33,11 +30,12 @@ ImportOutcome replace_avatar(const std::string& dropped) {
     case ReadFailure::TooLarge: return ImportOutcome::FileTooLarge;
     case ReadFailure::OutOfMemory: return ImportOutcome::PictureTooLarge;
   }
-  switch (replace_picture_if_decodable(ids::kMainWindow, ids::kPicBox2, std::move(bytes))) {
+  PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2);
+  if (!avatar) return ImportOutcome::NotAPicture;
+  switch (avatar->replace_picture_if_decodable(std::move(bytes))) {
     case PictureReplacement::Replaced: return ImportOutcome::Shown;
     case PictureReplacement::TooLarge: return ImportOutcome::PictureTooLarge;
-    case PictureReplacement::NotAPicture:
-    case PictureReplacement::NoSuchBox: break;
+    case PictureReplacement::NotAPicture: break;
   }
   return ImportOutcome::NotAPicture;
 }

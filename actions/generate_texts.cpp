@@ -2,7 +2,7 @@
 // after the other, each label redrawn before the next box is read.
 #include "actions/handlers.h"
 #include "ui/control_numbers.h"
-#include "ui/controls.h"
+#include "ui/control_properties.h"
 
 namespace kestrune {
 

@@ -8,7 +8,7 @@
 #include "app/message_box.h"
 #include "app/run_directory.h"
 #include "ui/control_numbers.h"
-#include "ui/controls.h"
+#include "ui/control_properties.h"
 
 namespace kestrune {
 

@@ -5,10 +5,11 @@ list(APPEND CORE_SOURCES
   actions/join_texts.cpp
 )
 list(APPEND WIN32_SOURCES
-  actions/about_and_link.cpp
+  actions/about.cpp
   actions/avatar_import.cpp
   actions/file_io.cpp
   actions/generate_texts.cpp
+  actions/open_link.cpp
   actions/save_picture.cpp
   actions/snapshot.cpp
 )

@@ -5,11 +5,10 @@
 
 #include <memory>
 
-#include "actions/handlers.h"
 #include "app/fatal_error.h"
 #include "app/fatal_error_text.h"
 #include "app/gdiplus_start.h"
-#include "app/message_box.h"
+#include "app/main_window_events.h"
 #include "app/run_directory.h"
 #include "app/shell_texts.h"
 #include "ui/layout_table.h"
@@ -34,11 +33,6 @@ bool layout_readable() {
     if (c.picture && !FindResourceA(GetModuleHandleA(nullptr), c.picture, MAKEINTRESOURCEA(10)))
       return false;
   return true;
-}
-
-void on_created() {
-  message_box(texts::kWelcome, 0);
-  register_avatar_drop();
 }
 
 void on_main_window_destroyed() {
@@ -66,14 +60,8 @@ int run_application() {
   if (!layout_readable()) fatal_error(texts::kLayoutUnreadable, 0);
   start_gdiplus();
 
-  MainWindowEvents events;
-  events.created = on_created;
+  MainWindowEvents events = main_window_events(Greeting::WelcomeBox);
   events.destroyed = on_main_window_destroyed;
-  events.button1_clicked = generate_overlay_texts;
-  events.button2_clicked = save_composed_picture;
-  events.button3_clicked = open_link_button;
-  events.button4_clicked = show_about;
-  events.files_dropped = import_avatar;
   auto window = std::make_unique<MainWindow>(std::move(events));
   if (!window->build()) fatal_error(texts::kMainWindowFailed, 0);
 

@@ -13,6 +13,8 @@ namespace kestrune {
 
 class DropTarget : public Control {
  public:
+  static constexpr ControlKind kKind = ControlKind::DropTarget;
+
   explicit DropTarget(const ControlSpec& row);
   ~DropTarget() override;
   bool create(HWND parent, int child_id) override;

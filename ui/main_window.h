@@ -24,6 +24,13 @@ class MainWindow {
 
   HWND hwnd() const { return hwnd_; }
   Control* control(uint32_t number) const;
+  // The control `number` as its own kind (PicBox, DropTarget, ...), or null when the layout
+  // gives it another kind.
+  template <typename Kind>
+  Kind* control_as(uint32_t number) const {
+    Control* c = control(number);
+    return c && c->row().kind == Kind::kKind ? static_cast<Kind*>(c) : nullptr;
+  }
 
   // Keyboard handling ahead of dispatch; true when the message was consumed.
   bool pre_translate(MSG& msg);

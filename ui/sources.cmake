@@ -9,7 +9,7 @@ list(APPEND CORE_SOURCES
 list(APPEND WIN32_SOURCES
   ui/button.cpp
   ui/control.cpp
-  ui/controls.cpp
+  ui/control_properties.cpp
   ui/drop_target.cpp
   ui/drop_target_object.cpp
   ui/edit_box.cpp

@@ -34,7 +34,7 @@
 #include "synthetic_jpeg.h"
 #include "ui/button.h"
 #include "ui/control_numbers.h"
-#include "ui/controls.h"
+#include "ui/control_properties.h"
 #include "ui/drop_target.h"
 #include "ui/edit_box.h"
 #include "ui/label.h"
@@ -157,7 +157,7 @@ Drop drop_avatar(const std::string& path) {
   kestrune::ByteSet bytes = kestrune::read_file(path);
   const double read = bench::now_ms();
   d.shown = !bytes.empty() &&
-            kestrune::replace_picture_if_decodable(ids::kMainWindow, ids::kPicBox2, std::move(bytes)) ==
+            kestrune::picture_box(ids::kMainWindow, ids::kPicBox2)->replace_picture_if_decodable(std::move(bytes)) ==
                 kestrune::PictureReplacement::Replaced;
   const double decoded = bench::now_ms();
   repaint_now(control(ids::kPicBox2));

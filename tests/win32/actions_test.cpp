@@ -17,6 +17,7 @@
 #include "support/host_window.h"
 #include "support/pixels.h"
 #include "ui/drop_target.h"
+#include "ui/control_properties.h"
 #include "ui/picture/pic_box.h"
 
 using namespace kestrune;
@@ -206,7 +207,7 @@ TEST_F(ActionsTest, ImportReplacesTheAvatarOnlyWithAPictureAndSaysWhyNot) {
     EXPECT_TRUE(seen[0].has_icon);
     if (ok) EXPECT_FALSE(avatar_bytes() == current) << c.dropped;
     else EXPECT_TRUE(avatar_bytes() == current) << c.dropped;  // the avatar stays as it was
-    EXPECT_TRUE(picture_box_shows_picture(ids::kMainWindow, ids::kPicBox2));
+    EXPECT_TRUE(picture_box(ids::kMainWindow, ids::kPicBox2)->shows_picture());
     current = avatar_bytes();
   }
   CloseHandle(holder);

@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/control_numbers.h"
-#include "ui/main_window.h"
-#include "ui/picture/display_mode.h"
-#include "ui/picture/picture_drawing.h"
-#include "ui/picture/png_decoder.h"
-#include "ui/picture/png_composite.h"
-
 namespace kestrune {
 
 namespace {
@@ -17,26 +10,6 @@ constexpr char kClassName[] = "Kestrune.PicBox";
 
 COLORREF colour_in_effect(uint32_t value) {
   return value == kButtonFaceColour ? GetSysColor(COLOR_BTNFACE) : static_cast<COLORREF>(value);
-}
-
-// The stored picture the layout names, as a byte set (empty when missing).
-ByteSet stored_picture(const char* name) {
-  if (!name) return {};
-  HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(10) /* RT_RCDATA */);
-  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-  const auto* bytes = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
-  if (!bytes) return {};
-  return ByteSet(bytes, bytes + SizeofResource(module, found));
-}
-
-UniqueIcon make_icon(const uint8_t* data, const IconChoice& choice) {
-  auto* bits = const_cast<BYTE*>(data + choice.offset);
-  const auto length = static_cast<DWORD>(choice.length);
-  HICON icon = CreateIconFromResourceEx(bits, length, TRUE, 0x00030000, choice.width, choice.height,
-                                        LR_DEFAULTCOLOR);
-  if (!icon && choice.bits_per_pixel != 16) icon = CreateIconFromResource(bits, length, TRUE, 0x00030000);
-  return UniqueIcon(icon);
 }
 
 }  // namespace
@@ -53,59 +26,35 @@ bool PicBox::create(HWND parent, int child_id) {
   if (!register_class(kClassName, CS_DBLCLKS, nullptr)) return false;
   // No WS_CLIPCHILDREN: the box paints under its overlay labels.
   if (!create_window(0, kClassName, "", WS_CLIPSIBLINGS, parent, child_id)) return false;
-  set_picture(stored_picture(row_.picture));
+  set_picture(stored_picture_bytes(row_.picture));
   return true;
 }
 
-DecodeError PicBox::decode_into(const ByteSet& bytes, DecodedPicture& picture, UniqueIcon& icon) const {
-  if (bytes.empty()) return DecodeError::Truncated;
-  if (DecodeError e = decode_picture(bytes.data(), bytes.size(), animate_, picture); e != DecodeError::None)
-    return e;
-  if (picture.kind == PictureKind::Icon || picture.kind == PictureKind::Cursor) {
-    // An image stored as PNG is shown like a PNG picture: its alpha over the background.
-    const bool made =
-        picture.icon.is_png
-            ? decode_png(bytes.data() + picture.icon.offset, picture.icon.length, picture.image) ==
-                  DecodeError::None
-            : static_cast<bool>(icon = make_icon(bytes.data(), picture.icon));
-    if (!made) {
-      picture = DecodedPicture();
-      return DecodeError::Unsupported;
-    }
-  }
-  return DecodeError::None;
-}
-
 void PicBox::discard_picture() {
-  if (player_) player_->stop();  // the thread ends before the GIF state goes
+  if (player_) player_->stop();  // the thread ends before the GIF's bytes go
   player_.reset();
-  picture_ = DecodedPicture();
-  icon_.reset();
+  picture_ = Picture();
   invalidate_cache();
 }
 
-void PicBox::adopt(ByteSet bytes, DecodedPicture picture, UniqueIcon icon) {
+void PicBox::adopt(Picture picture) {
   discard_picture();
-  bytes_ = std::move(bytes);
   picture_ = std::move(picture);
-  icon_ = std::move(icon);
-  if (picture_.animated)
-    player_ = std::make_unique<GifPlayer>(hwnd_, bytes_.data(), bytes_.size(), background_, mode_);
+  if (picture_.decoded.animated)
+    player_ = std::make_unique<GifPlayer>(hwnd_, picture_.bytes.data(), picture_.bytes.size(), background_, mode_);
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void PicBox::set_picture(ByteSet bytes) {
-  DecodedPicture picture;
-  UniqueIcon icon;
   discard_picture();
-  if (decode_into(bytes, picture, icon) != DecodeError::None) picture = DecodedPicture();
-  adopt(std::move(bytes), std::move(picture), std::move(icon));
+  Picture picture;
+  make_picture(std::move(bytes), animate_, picture);
+  adopt(std::move(picture));
 }
 
 PictureReplacement PicBox::replace_picture_if_decodable(ByteSet bytes) {
-  DecodedPicture picture;
-  UniqueIcon icon;
-  switch (decode_into(bytes, picture, icon)) {
+  Picture picture;
+  switch (make_picture(std::move(bytes), animate_, picture)) {
     case DecodeError::None: break;
     case DecodeError::TooLarge:
     case DecodeError::OutOfMemory: return PictureReplacement::TooLarge;
@@ -114,12 +63,12 @@ PictureReplacement PicBox::replace_picture_if_decodable(ByteSet bytes) {
   // Everything a paint needs is made now, while the old picture can still stay: a picture
   // that could not be drawn for want of memory is no replacement.
   UniqueBitmap painted;
-  if (hwnd_ && !picture.animated) {
+  if (hwnd_ && !picture.decoded.animated) {
     WindowDc dc(hwnd_);
-    if (dc.get()) painted = render_to_bitmap(dc.get(), picture, icon.get());
+    if (dc.get()) painted = render_to_bitmap(dc.get(), picture);
     if (!painted) return PictureReplacement::TooLarge;
   }
-  adopt(std::move(bytes), std::move(picture), std::move(icon));
+  adopt(std::move(picture));
   if (painted) {
     RECT client;
     GetClientRect(hwnd_, &client);
@@ -136,7 +85,7 @@ PropertyValue PicBox::get_property(int property) const {
     case 10:
       try {
         FileSizedAllocations file_sized;  // as large as the file the picture came from
-        return ByteSet(bytes_);
+        return ByteSet(picture_.bytes);
       } catch (const std::bad_alloc&) {
         return ByteSet();
       }
@@ -177,7 +126,7 @@ void PicBox::set_property(int property, PropertyValue value) {
       const bool animate = as_int(value) != 0;
       const bool changed = animate != animate_;
       animate_ = animate;
-      if (changed && picture_.kind == PictureKind::Gif) set_picture(std::move(bytes_));
+      if (changed && picture_.decoded.kind == PictureKind::Gif) set_picture(std::move(picture_.bytes));
       break;
     }
     default:
@@ -218,75 +167,6 @@ LRESULT PicBox::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       return default_handling(msg, wp, lp);
   }
-}
-
-void PicBox::paint(HDC dc) {
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  if (player_) {
-    // An animated GIF: the first paint starts playback and shows only the background.
-    player_->draw(dc, client, background_);
-    if (!player_->started()) player_->start();
-    return;
-  }
-  const SIZE size{client.right, client.bottom};
-  if (!cache_ || size.cx != cache_size_.cx || size.cy != cache_size_.cy) {
-    cache_ = render_to_bitmap(dc, picture_, icon_.get());
-    cache_size_ = size;
-    if (!cache_) {
-      render_still(dc, client, picture_, icon_.get());  // no memory for the copy: paint directly
-      return;
-    }
-  }
-  UniqueMemDc memory(CreateCompatibleDC(dc));
-  SelectGuard select(memory.get(), cache_.get());
-  BitBlt(dc, 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
-}
-
-UniqueBitmap PicBox::render_to_bitmap(HDC reference, const DecodedPicture& picture, HICON icon) const {
-  RECT client;
-  GetClientRect(hwnd_, &client);
-  UniqueBitmap bitmap(CreateCompatibleBitmap(reference, std::max<LONG>(client.right, 1),
-                                             std::max<LONG>(client.bottom, 1)));
-  UniqueMemDc memory(CreateCompatibleDC(reference));
-  if (!bitmap || !memory.get()) return UniqueBitmap();
-  SelectGuard select(memory.get(), bitmap.get());
-  if (!render_still(memory.get(), client, picture, icon)) return UniqueBitmap();
-  return bitmap;
-}
-
-bool PicBox::render_still(HDC dc, const RECT& client, const DecodedPicture& picture, HICON icon) const {
-  FillRect(dc, &client, UniqueBrush(CreateSolidBrush(background_)).get());
-  if (picture.kind == PictureKind::Unknown) return true;
-  const DestRect dest = destination_rect(mode_, client.right, client.bottom, picture.width, picture.height);
-  if (icon) {
-    // Drawn with its mask: transparent parts show the background.
-    return DrawIconEx(dc, dest.x, dest.y, icon, dest.width, dest.height, 0, nullptr, DI_NORMAL) != 0;
-  }
-  if (picture.image.format == PixelFormat::Bgra32) {
-    Image composed;
-    return composite_on_background(picture.image, background_, composed) &&
-           draw_image(dc, composed, dest);
-  }
-  return draw_image(dc, picture.image, dest);
-}
-
-namespace {
-PicBox* find_pic_box(uint32_t window, uint32_t control) {
-  MainWindow* w = main_window();
-  if (!w || window != ids::kMainWindow) return nullptr;
-  return dynamic_cast<PicBox*>(w->control(control));
-}
-}  // namespace
-
-bool picture_box_shows_picture(uint32_t window, uint32_t control) {
-  PicBox* box = find_pic_box(window, control);
-  return box && box->shows_picture();
-}
-
-PictureReplacement replace_picture_if_decodable(uint32_t window, uint32_t control, ByteSet bytes) {
-  PicBox* box = find_pic_box(window, control);
-  return box ? box->replace_picture_if_decodable(std::move(bytes)) : PictureReplacement::NoSuchBox;
 }
 
 }  // namespace kestrune

@@ -16,5 +16,7 @@ list(APPEND CORE_SOURCES
 list(APPEND WIN32_SOURCES
   ui/picture/gif_player.cpp
   ui/picture/pic_box.cpp
+  ui/picture/pic_box_paint.cpp
+  ui/picture/picture.cpp
   ui/picture/picture_drawing.cpp
 )

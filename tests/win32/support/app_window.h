@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ui/control_numbers.h"
-#include "ui/controls.h"
+#include "ui/control_properties.h"
 #include "ui/main_window.h"
 
 class AppWindow {

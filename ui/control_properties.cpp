@@ -1,7 +1,9 @@
-#include "ui/controls.h"
+#include "ui/control_properties.h"
 
 #include "ui/control_numbers.h"
+#include "ui/drop_target.h"
 #include "ui/main_window.h"
+#include "ui/picture/pic_box.h"
 
 namespace kestrune {
 
@@ -19,6 +21,16 @@ HWND window_handle(uint32_t window, uint32_t control) {
   if (control == ids::kMainWindowSelf) return w->hwnd();
   Control* c = w->control(control);
   return c ? c->hwnd() : nullptr;
+}
+
+PicBox* picture_box(uint32_t window, uint32_t control) {
+  MainWindow* w = main_window();
+  return w && window == ids::kMainWindow ? w->control_as<PicBox>(control) : nullptr;
+}
+
+DropTarget* drop_target(uint32_t window, uint32_t control) {
+  MainWindow* w = main_window();
+  return w && window == ids::kMainWindow ? w->control_as<DropTarget>(control) : nullptr;
 }
 
 PropertyValue get_control_property(uint32_t window, uint32_t control, int property, int /*index*/) {

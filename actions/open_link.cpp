@@ -1,11 +1,9 @@
-// "关于程序" shows the information message; 按钮3 opens the configured web link.
+// 按钮3 opens the configured web link.
 #include <windows.h>
 #include <shellapi.h>
 
-#include "actions/action_texts.h"
 #include "actions/handlers.h"
 #include "actions/open_link.h"
-#include "app/message_box.h"
 
 #ifndef KESTRUNE_LINK_TEXT
 #define KESTRUNE_LINK_TEXT "http://"
@@ -27,7 +25,5 @@ void open_link(const char* link) {
 }
 
 void open_link_button() { open_link(link_text()); }
-
-void show_about() { message_box(texts::kAbout, 0); }
 
 }  // namespace kestrune

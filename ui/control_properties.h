@@ -1,4 +1,5 @@
-// Reaching the main window and its controls by (window number, control number).
+// Reaching the main window and its controls by (window number, control number): window
+// handles and the control properties.
 #pragma once
 #include <windows.h>
 
@@ -8,8 +9,16 @@
 
 namespace kestrune {
 
+class PicBox;
+class DropTarget;
+
 // The system window handle of a control; ids::kMainWindowSelf names the main window.
 HWND window_handle(uint32_t window, uint32_t control);
+
+// The picture box or drop target (window number, control number); null for any other
+// control.
+PicBox* picture_box(uint32_t window, uint32_t control);
+DropTarget* drop_target(uint32_t window, uint32_t control);
 
 // Reads a property (index -1: the property as a whole). Texts come back as new copies;
 // an empty text comes back absent.

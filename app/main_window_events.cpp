@@ -1,0 +1,27 @@
+#include "app/main_window_events.h"
+
+#include "actions/handlers.h"
+#include "app/message_box.h"
+#include "app/shell_texts.h"
+
+namespace kestrune {
+
+MainWindowEvents main_window_events(Greeting greeting) {
+  MainWindowEvents events;
+  if (greeting == Greeting::WelcomeBox) {
+    events.created = [] {
+      message_box(texts::kWelcome, 0);
+      register_avatar_drop();
+    };
+  } else {
+    events.created = register_avatar_drop;
+  }
+  events.button1_clicked = generate_overlay_texts;
+  events.button2_clicked = save_composed_picture;
+  events.button3_clicked = open_link_button;
+  events.button4_clicked = show_about;
+  events.files_dropped = import_avatar;
+  return events;
+}
+
+}  // namespace kestrune

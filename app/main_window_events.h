@@ -1,0 +1,16 @@
+// The program's answers to the main window's events, bound in one place: the program's
+// start-up uses them, and so do the tests and benchmarks that build the window in-process.
+#pragma once
+#include "ui/events.h"
+
+namespace kestrune {
+
+enum class Greeting {
+  WelcomeBox,  // creation shows the welcome box, then takes drops (the program)
+  None,        // creation only takes drops (in-process tests and benchmarks)
+};
+
+// Every event but `destroyed`, which belongs to whoever runs the message loop.
+MainWindowEvents main_window_events(Greeting greeting);
+
+}  // namespace kestrune

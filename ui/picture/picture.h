@@ -1,0 +1,25 @@
+// What a picture box shows: the file's bytes, decoded, with a system icon for icon and
+// cursor files. Made in one piece, so a box swaps its picture only for a whole new one.
+#pragma once
+#include "ui/picture/picture_decoder.h"
+#include "ui/property_value.h"
+#include "ui/win32_handles.h"
+
+namespace kestrune {
+
+struct Picture {
+  ByteSet bytes;           // the file as given: what the box gives back when asked
+  DecodedPicture decoded;  // kind Unknown when the bytes are not a picture
+  UniqueIcon icon;         // icon and cursor files (not their PNG images)
+
+  bool shown() const { return decoded.kind != PictureKind::Unknown; }
+};
+
+// Decodes `bytes` into a picture that keeps them. On failure the picture keeps the bytes
+// but shows nothing, and the error says why.
+DecodeError make_picture(ByteSet bytes, bool play_animation, Picture& out);
+
+// A picture stored in the program's resources (RCDATA), as bytes; empty when missing.
+ByteSet stored_picture_bytes(const char* name);
+
+}  // namespace kestrune
