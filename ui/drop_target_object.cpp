@@ -25,14 +25,12 @@ struct MediumGuard {
 DropTargetObject::DropTargetObject()
     : html_format_(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("HTML Format"))),
       link_format_(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("UniformResourceLocator"))) {
-  if (FAILED(CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IDropTargetHelper, reinterpret_cast<void**>(&helper_))))
-    helper_ = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper,
+                              helper_.put())))
+    helper_.reset();
 }
 
-DropTargetObject::~DropTargetObject() {
-  if (helper_) helper_->Release();
-}
+DropTargetObject::~DropTargetObject() = default;
 
 HRESULT DropTargetObject::QueryInterface(REFIID riid, void** out) {
   if (!out) return E_POINTER;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/win32_handles.h"
+
 namespace kestrune {
 
 enum class DropEvent { Text = 0, Html = 1, Link = 2, Files = 3 };
@@ -45,7 +47,7 @@ class DropTargetObject final : public IDropTarget {
   bool acceptable_ = false;
   CLIPFORMAT html_format_;
   CLIPFORMAT link_format_;
-  IDropTargetHelper* helper_ = nullptr;
+  UniqueCom<IDropTargetHelper> helper_;  // the system's drag image, when it has one
 };
 
 }  // namespace kestrune

@@ -47,8 +47,6 @@ MainWindow::MainWindow(MainWindowEvents events) : events_(std::move(events)) {}
 MainWindow::~MainWindow() {
   if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
   controls_.clear();
-  if (large_icon_) DestroyIcon(large_icon_);
-  if (small_icon_) DestroyIcon(small_icon_);
   if (g_main_window == this) g_main_window = nullptr;
 }
 
@@ -100,10 +98,10 @@ bool MainWindow::create_window() {
   GetWindowRect(hwnd_, &r);
   if (r.right - r.left != row.width || r.bottom - r.top != row.height)
     SetWindowPos(hwnd_, nullptr, x, y, row.width, row.height, SWP_NOZORDER | SWP_NOACTIVATE);
-  large_icon_ = static_cast<HICON>(LoadImageA(instance(), row.icon, IMAGE_ICON, 32, 32, 0));
-  small_icon_ = static_cast<HICON>(LoadImageA(instance(), row.icon, IMAGE_ICON, 16, 16, 0));
-  if (large_icon_) SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
-  if (small_icon_) SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+  large_icon_.reset(static_cast<HICON>(LoadImageA(instance(), row.icon, IMAGE_ICON, 32, 32, 0)));
+  small_icon_.reset(static_cast<HICON>(LoadImageA(instance(), row.icon, IMAGE_ICON, 16, 16, 0)));
+  if (large_icon_) SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_.get()));
+  if (small_icon_) SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_.get()));
   SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(default_gui_font()), FALSE);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "ui/control.h"
 #include "ui/events.h"
+#include "ui/win32_handles.h"
 
 namespace kestrune {
 
@@ -47,8 +48,9 @@ class MainWindow {
 
   MainWindowEvents events_;
   HWND hwnd_ = nullptr;
-  HICON large_icon_ = nullptr;
-  HICON small_icon_ = nullptr;
+  // Destroyed after the window (members go after the destructor's body has destroyed it).
+  UniqueIcon large_icon_;
+  UniqueIcon small_icon_;
   HWND focus_before_deactivation_ = nullptr;
   std::vector<std::unique_ptr<Control>> controls_;
 };

@@ -47,6 +47,31 @@ using UniqueIcon = Unique<HICON, destroy_icon>;
 // A kernel handle whose "none" is null (threads, events).
 using UniqueHandle = Unique<HANDLE, close_handle>;
 
+// A COM interface pointer this object holds one reference to.
+template <typename Interface>
+class UniqueCom {
+ public:
+  UniqueCom() = default;
+  ~UniqueCom() { reset(); }
+  UniqueCom(const UniqueCom&) = delete;
+  UniqueCom& operator=(const UniqueCom&) = delete;
+  Interface* get() const { return p_; }
+  Interface* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // For the creating call's out parameter: releases what is held first.
+  void** put() {
+    reset();
+    return reinterpret_cast<void**>(&p_);
+  }
+  void reset() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+  }
+
+ private:
+  Interface* p_ = nullptr;
+};
+
 // A critical section, and the lock held for one scope.
 class CriticalSection {
  public:

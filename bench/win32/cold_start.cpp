@@ -13,36 +13,20 @@
 #include <vector>
 
 #include "figures.h"
+#include "window_search.h"
 
 namespace {
-
-struct Found {
-  DWORD process;
-  bool want_box;
-  HWND window;
-};
-
-BOOL CALLBACK find_window(HWND w, LPARAM lp) {
-  auto* f = reinterpret_cast<Found*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(w, &pid);
-  if (pid != f->process || !IsWindowVisible(w)) return TRUE;
-  char cls[64] = {};
-  GetClassNameA(w, cls, sizeof cls);
-  const bool box = std::string(cls) == "#32770";
-  if (box != f->want_box) return TRUE;
-  if (!box && !(GetWindowLongA(w, GWL_STYLE) & WS_CAPTION)) return TRUE;
-  f->window = w;
-  return FALSE;
-}
 
 // Polls every millisecond; null when the process ended or `limit_ms` passed.
 HWND wait_for_window(HANDLE process, DWORD pid, bool box, double limit_ms) {
   const double start = bench::now_ms();
   while (bench::now_ms() - start < limit_ms) {
-    Found f{pid, box, nullptr};
-    EnumWindows(find_window, reinterpret_cast<LPARAM>(&f));
-    if (f.window) return f.window;
+    // A visible message box, or a visible captioned window that is not one.
+    HWND found = test_support::find_top_level(pid, [box](HWND w, const std::string& cls) {
+      const bool is_box = cls == "#32770";
+      return IsWindowVisible(w) && is_box == box && (is_box || (GetWindowLongA(w, GWL_STYLE) & WS_CAPTION));
+    });
+    if (found) return found;
     if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return nullptr;
     Sleep(1);
   }

@@ -28,7 +28,7 @@ int scenario_demo(const std::string& exe, const std::string& picture, const std:
   settled_capture(p.control(ids::kPicBox1));  // as a person would, look before saving
   PostMessageA(p.control(ids::kButton2), BM_CLICK, 0, 0);
   HWND box = p.wait_message_box();
-  check_bytes(read_box(box).title, texts::kSavedTitle, "saved the picture");
+  check_bytes(read_box(box).title, texts::kSaveDoneTitle, "saved the picture");
   close_box(box);
   SetForegroundWindow(p.main_window());  // the drag window was active last: show an active caption
   settled_capture(p.main_window());     // the area under the closed box is painted again

@@ -1,35 +1,14 @@
 #include "drag_source.h"
 
 #include <ole2.h>
-#include <shlobj.h>
 
-#include <cstring>
 
+#include "dropped_data.h"
 #include "support.h"
 
 namespace e2e {
 
 namespace {
-
-// CF_HDROP in global memory: a DROPFILES header, then the ANSI paths, each NUL-terminated,
-// and one more NUL.
-HGLOBAL make_hdrop(const std::vector<std::string>& paths) {
-  size_t size = sizeof(DROPFILES) + 1;
-  for (const std::string& p : paths) size += p.size() + 1;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  if (!block) return nullptr;
-  auto* base = static_cast<char*>(GlobalLock(block));
-  auto* header = reinterpret_cast<DROPFILES*>(base);
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = FALSE;
-  char* out = base + sizeof(DROPFILES);
-  for (const std::string& p : paths) {
-    memcpy(out, p.c_str(), p.size() + 1);
-    out += p.size() + 1;
-  }
-  GlobalUnlock(block);
-  return block;
-}
 
 // IUnknown for an object with one interface, freed by its last Release.
 template <typename Interface, const IID& kIid>
@@ -54,43 +33,6 @@ class ComObject : public Interface {
 
  private:
   LONG refs_ = 1;
-};
-
-class DataObject final : public ComObject<IDataObject, IID_IDataObject> {
- public:
-  explicit DataObject(std::vector<std::string> paths) : paths_(std::move(paths)) {}
-
-  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* medium) override {
-    if (QueryGetData(f) != S_OK) return DV_E_FORMATETC;
-    medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = make_hdrop(paths_);
-    medium->pUnkForRelease = nullptr;  // the receiver frees the copy
-    return medium->hGlobal ? S_OK : E_OUTOFMEMORY;
-  }
-  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override {
-    if (!f || f->cfFormat != CF_HDROP) return DV_E_FORMATETC;
-    if (!(f->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
-    out->ptd = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
-    if (direction != DATADIR_GET) return E_NOTIMPL;
-    FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-    return SHCreateStdEnumFmtEtc(1, &f, out);
-  }
-  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
-    return OLE_E_ADVISENOTSUPPORTED;
-  }
-  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-
- private:
-  std::vector<std::string> paths_;
 };
 
 class DropSource final : public ComObject<IDropSource, IID_IDropSource> {
@@ -163,7 +105,7 @@ LRESULT CALLBACK DragSource::window_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
   switch (msg) {
     case WM_LBUTTONDOWN: {
       InterlockedExchange(&self->button_down_, 1);
-      auto* data = new DataObject(self->paths_);
+      auto* data = test_support::DroppedData::files(self->paths_);
       auto* source = new DropSource;
       DWORD effect = 0;
       DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);

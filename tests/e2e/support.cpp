@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "window_search.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,30 +13,11 @@ int g_failures = 0;
 Program* volatile g_watched = nullptr;
 DWORD g_watchdog_ms = 0;
 
-// The window with this class and process, if it is top-level and (when asked) visible.
-struct FindTopLevel {
-  DWORD pid;
-  const char* cls;
-  bool visible_only;
-  HWND found;
-};
-
-BOOL CALLBACK find_top_level_step(HWND w, LPARAM param) {
-  auto* f = reinterpret_cast<FindTopLevel*>(param);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(w, &owner);
-  char cls[64] = {};
-  GetClassNameA(w, cls, sizeof cls);
-  if (owner != f->pid || strcmp(cls, f->cls) != 0) return TRUE;
-  if (f->visible_only && !IsWindowVisible(w)) return TRUE;
-  f->found = w;
-  return FALSE;
-}
-
+// The top-level window of this class and process, when asked only a visible one.
 HWND find_top_level(DWORD pid, const char* cls, bool visible_only) {
-  FindTopLevel f{pid, cls, visible_only, nullptr};
-  EnumWindows(find_top_level_step, reinterpret_cast<LPARAM>(&f));
-  return f.found;
+  return test_support::find_top_level(pid, [&](HWND w, const std::string& name) {
+    return name == cls && (!visible_only || IsWindowVisible(w));
+  });
 }
 
 DWORD WINAPI watchdog_main(LPVOID) {

@@ -1,12 +1,17 @@
-// What the program is expected to show, as code page 936 bytes (UTF-8 in the comments).
+// What the program is expected to show, as code page 936 bytes (UTF-8 in the comments):
+// its messages from its own headers, and what a user sees elsewhere (titles, control texts,
+// the composed error box) as written out here.
 #pragma once
+
+#include "actions/action_texts.h"
+#include "app/shell_texts.h"
 
 namespace e2e::texts {
 
 // Kestrune   作者：Hemlark   Zorv：Hemlark
 inline constexpr char kMainTitle[] = "Kestrune   \xD7\xF7\xD5\xDF\xA3\xBAHemlark   Zorv\xA3\xBAHemlark ";
 inline constexpr char kInfoTitle[] = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息：
-inline constexpr char kWelcome[] = "\xBB\xB6\xD3\xAD\xCA\xB9\xD3\xC3";  // 欢迎使用
+using kestrune::texts::kWelcome;
 inline constexpr char kErrorTitle[] = "\xB4\xED\xCE\xF3";           // 错误
 // 运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“GdiPlus.dll”中的输出命令“GdiplusStartup”\r\n
 inline constexpr char kGdiplusMissing[] =
@@ -14,33 +19,17 @@ inline constexpr char kGdiplusMissing[] =
     "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA\xCE\xDE\xB7\xA8\xD5\xD2\xB5\xBD\xD6\xB8\xB6\xA8"
     "DLL\xBF\xE2\xCE\xC4\xBC\xFE\xA1\xB0GdiPlus.dll\xA1\xB1\xD6\xD0\xB5\xC4\xCA\xE4\xB3\xF6\xC3\xFC"
     "\xC1\xEE\xA1\xB0GdiplusStartup\xA1\xB1\r\n";
-// 无聊时编写，仅供装逼，千万别用作非法用途  作者Zorv：Hemlark 有事联系
-inline constexpr char kAbout[] =
-    "\xCE\xDE\xC1\xC4\xCA\xB1\xB1\xE0\xD0\xB4\xA3\xAC\xBD\xF6\xB9\xA9\xD7\xB0\xB1\xC6\xA3\xAC\xC7\xA7"
-    "\xCD\xF2\xB1\xF0\xD3\xC3\xD7\xF7\xB7\xC7\xB7\xA8\xD3\xC3\xCD\xBE  \xD7\xF7\xD5\xDFZorv\xA3\xBA"
-    "Hemlark \xD3\xD0\xCA\xC2\xC1\xAA\xCF\xB5";
-inline constexpr char kHintTitle[] = "Hemlark \xCC\xE1\xCA\xBE\xA3\xBA";  // Hemlark 提示：
-// Hemlark 提示：保存成功！
-inline constexpr char kSavedTitle[] =
-    "Hemlark \xCC\xE1\xCA\xBE\xA3\xBA\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6\xA3\xA1";
-inline constexpr char kSavedTo[] = "\xD2\xD4\xB1\xA3\xB4\xE6\xB5\xBD\xA3\xBA";     // 以保存到：
-inline constexpr char kSaveFailed[] = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xBA";  // 保存失败：
-inline constexpr char kSaveName[] = "\\\xD7\xB0\xB1\xC6\xCD\xBC\xC6\xAC.png";      // \装逼图片.png
-inline constexpr char kImportDone[] = "\xB5\xBC\xC8\xEB\xCD\xB7\xCF\xF1\xB3\xC9\xB9\xA6";  // 导入头像成功
-// 导入头像失败：无法识别的图片文件
-inline constexpr char kImportFailed[] =
-    "\xB5\xBC\xC8\xEB\xCD\xB7\xCF\xF1\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xDE\xB7\xA8\xCA\xB6\xB1\xF0\xB5\xC4"
-    "\xCD\xBC\xC6\xAC\xCE\xC4\xBC\xFE";
-// 导入头像失败：一次只能拖入一个图片文件
-inline constexpr char kImportSeveralFiles[] =
-    "\xB5\xBC\xC8\xEB\xCD\xB7\xCF\xF1\xCA\xA7\xB0\xDC\xA3\xBA\xD2\xBB\xB4\xCE\xD6\xBB\xC4\xDC"
-    "\xCD\xCF\xC8\xEB\xD2\xBB\xB8\xF6\xCD\xBC\xC6\xAC\xCE\xC4\xBC\xFE";
-// 导入头像失败：无法读取文件（文件不存在、正被其他程序使用，或是一个文件夹）
-inline constexpr char kImportUnreadable[] =
-    "\xB5\xBC\xC8\xEB\xCD\xB7\xCF\xF1\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1"
-    "\xCE\xC4\xBC\xFE\xA3\xA8\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6\xD4\xDA\xA1\xA2\xD5\xFD\xB1\xBB"
-    "\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xCA\xB9\xD3\xC3\xA3\xAC\xBB\xF2\xCA\xC7\xD2\xBB\xB8\xF6"
-    "\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xA9";
+// The program's own messages, whose bytes the native tests check against their UTF-8.
+using kestrune::texts::kAbout;
+using kestrune::texts::kHintTitle;
+using kestrune::texts::kImportDone;
+using kestrune::texts::kImportFailed;
+using kestrune::texts::kImportSeveralFiles;
+using kestrune::texts::kImportUnreadable;
+using kestrune::texts::kSaveDoneTitle;
+using kestrune::texts::kSaveFailed;
+using kestrune::texts::kSaveFileName;
+using kestrune::texts::kSavedTo;
 
 // Typed by the scenarios.
 inline constexpr char kNickname[] = "\xD0\xA1\xC3\xF7\xCD\xAC\xD1\xA7";   // 小明同学

@@ -16,19 +16,14 @@
 
 #include "ui/picture/gif_animation.h"
 #include "ui/picture/gif_decoder.h"
-#include "tests/reference/stb_image_impl.h"
+#include "tests/native/picture_reference.h"
 #include "tests/reference/giflib_memory.h"
 
 namespace kestrune {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes read_image_file(const std::string& name) {
-  std::ifstream in(std::string(KESTRUNE_TEST_DATA) + "/images/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using test::Bytes;
+using test::read_file;
 
 // ---------------------------------------------------------------------------- giflib
 
@@ -156,7 +151,7 @@ const struct {
 TEST(PictureGif, StillIsTheFirstImageAtTheTopLeft) {
   ASSERT_TRUE(GifLib::get().ok()) << "giflib (libgif.so.7) is needed as the reference";
   for (const auto& c : kGifFiles) {
-    const Bytes file = read_image_file(c.name);
+    const Bytes file = read_file(c.name);
     const RefGif ref = giflib_reference(file);
     ASSERT_FALSE(ref.frames.empty()) << c.name;
     const RefFrame& first = ref.frames[0];
@@ -181,7 +176,7 @@ TEST(PictureGif, PlaybackMatchesGiflibFrames) {
   ASSERT_TRUE(GifLib::get().ok());
   for (const auto& c : kGifFiles) {
     if (!c.animated) continue;
-    const Bytes file = read_image_file(c.name);
+    const Bytes file = read_file(c.name);
     const RefGif ref = giflib_reference(file);
     const uint32_t background = 0x00336699;  // COLORREF: red 0x99, green 0x66, blue 0x33
     ReferencePlayer expected(ref, 0xFF996633);
@@ -205,7 +200,7 @@ TEST(PictureGif, PlaybackMatchesGiflibFrames) {
 
 // The made animation holds the cases that matter; make sure it still does.
 TEST(PictureGif, MadeAnimationCoversItsCases) {
-  const RefGif ref = giflib_reference(read_image_file("gif/anim.gif"));
+  const RefGif ref = giflib_reference(read_file("gif/anim.gif"));
   ASSERT_EQ(ref.frames.size(), 6u);
   bool clipped = false, delay0 = false, transparent = false, local = false;
   int disposals = 0;
@@ -512,23 +507,19 @@ TEST(PictureGif, EveryMinimumCodeSizeDecodesLikeStbImage) {
         indices[size_t(y) * w + x] = uint8_t((x * x / 5 + y * 3 + (x / 7) * (y / 5)) % values);
     const Bytes file =
         GifWriter(w, h, colours).lzw_image(w, h, indices, min_code_size).raw({0x3B}).bytes();
-    int ref_w = 0, ref_h = 0, channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> ref(
-        stbi_load_from_memory(file.data(), int(file.size()), &ref_w, &ref_h, &channels, 4),
-        stbi_image_free);
-    ASSERT_TRUE(ref) << "stb_image, minimum code size " << min_code_size;
+    const test::Reference ref = test::stb_reference(file);
+    ASSERT_FALSE(ref.rgba.empty()) << "stb_image, minimum code size " << min_code_size;
     Image img;
     bool animated = false;
     ASSERT_EQ(decode_gif_still(file.data(), file.size(), img, animated), DecodeError::None)
         << "minimum code size " << min_code_size;
-    ASSERT_EQ(img.width, ref_w);
-    ASSERT_EQ(img.height, ref_h);
+    ASSERT_EQ(img.width, ref.width);
+    ASSERT_EQ(img.height, ref.height);
     size_t wrong = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const uint32_t ours = img.palette[img.row(y)[x]];
-        const stbi_uc* theirs = ref.get() + (size_t(y) * w + x) * 4;
-        wrong += ours != (uint32_t(theirs[2]) | uint32_t(theirs[1]) << 8 | uint32_t(theirs[0]) << 16);
+        const test::Rgba ours = test::pixel_at(img, x, y), theirs = ref.at(x, y);
+        wrong += ours.r != theirs.r || ours.g != theirs.g || ours.b != theirs.b;
       }
     EXPECT_EQ(wrong, 0u) << "pixels unlike stb_image's, minimum code size " << min_code_size;
   }
@@ -544,7 +535,7 @@ TEST(PictureGif, EveryMinimumCodeSizeDecodesLikeStbImage) {
 }
 
 TEST(PictureGif, EveryTruncationOfAnAnimationPlaysSafely) {
-  const Bytes file = read_image_file("gif/anim-interlaced.gif");
+  const Bytes file = read_file("gif/anim-interlaced.gif");
   for (size_t n = 0; n < file.size(); ++n) {
     const std::unique_ptr<uint8_t[]> prefix(new uint8_t[n + 1]);
     std::memcpy(prefix.get(), file.data(), n);
@@ -560,7 +551,7 @@ TEST(PictureGif, CrashersPlaySafely) {
   for (const auto& entry : fs::directory_iterator(std::string(KESTRUNE_TEST_DATA) +
                                                   "/images/crashers")) {
     if (entry.path().extension() != ".gif") continue;
-    const Bytes file = read_image_file("crashers/" + entry.path().filename().string());
+    const Bytes file = read_file("crashers/" + entry.path().filename().string());
     GifAnimation animation;
     if (!animation.open(file.data(), file.size(), 0)) continue;
     for (int step = 0; step < 50 && animation.advance(); ++step) {

@@ -13,7 +13,7 @@
 #include "app/shell_texts.h"
 #include "support/app_window.h"
 #include "support/box_watcher.h"
-#include "support/data_object.h"
+#include "dropped_data.h"
 #include "support/host_window.h"
 #include "support/pixels.h"
 #include "ui/drop_target.h"
@@ -230,7 +230,7 @@ TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
   EXPECT_EQ(other, nullptr);
 
   const POINTL pt = {0, 0};
-  TestDataObject* files = TestDataObject::files({"C:\\a.png", "C:\\b.png"});
+  test_support::DroppedData* files = test_support::DroppedData::files({"C:\\a.png", "C:\\b.png"});
   DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
   EXPECT_EQ(drop->DragEnter(files, 0, pt, &effect), S_OK);
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
@@ -253,7 +253,7 @@ TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
   EXPECT_EQ(events[0], "C:\\a.png\r\nC:\\b.png\r\n");
   files->Release();
 
-  TestDataObject* text = TestDataObject::text("some text");
+  test_support::DroppedData* text = test_support::DroppedData::text("some text");
   effect = DROPEFFECT_COPY;
   EXPECT_EQ(drop->DragEnter(text, 0, pt, &effect), S_OK);
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));

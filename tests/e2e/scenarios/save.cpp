@@ -69,12 +69,12 @@ int scenario_save(const std::string& exe) {
   check(changed == 0, "picture area unchanged outside the labels' region (" + std::to_string(changed) +
                           " pixels differ" + windows_covering(p.main_window()) + ")");
 
-  const std::string saved_path = dir.file(std::string(texts::kSaveName).substr(1));
+  const std::string saved_path = dir.file(std::string(texts::kSaveFileName).substr(1));
   PostMessageA(p.control(ids::kButton2), BM_CLICK, 0, 0);
   HWND box = p.wait_message_box();
   BoxInfo info = read_box(box);
-  check_bytes(info.title, texts::kSavedTitle, "save box title");
-  check_bytes(info.text, texts::kSavedTo + dir.path() + texts::kSaveName, "save box text");
+  check_bytes(info.title, texts::kSaveDoneTitle, "save box title");
+  check_bytes(info.text, texts::kSavedTo + dir.path() + texts::kSaveFileName, "save box text");
   check(info.icon == "none", "save box has no icon (" + info.icon + ")");
   const std::string first = read_file(saved_path);
   check_saved_file(first, shown, "first save");
@@ -82,7 +82,7 @@ int scenario_save(const std::string& exe) {
 
   PostMessageA(p.control(ids::kButton2), BM_CLICK, 0, 0);
   box = p.wait_message_box();
-  check_bytes(read_box(box).title, texts::kSavedTitle, "second save box title");
+  check_bytes(read_box(box).title, texts::kSaveDoneTitle, "second save box title");
   close_box(box);
   const std::string second = read_file(saved_path);
   check(second.size() == first.size() && second == first, "second save: same size and same bytes");
@@ -120,13 +120,13 @@ int scenario_save_at_root(const std::string& exe, const std::string& drive) {
   pass_welcome(p, false);
   PostMessageA(p.control(ids::kButton2), BM_CLICK, 0, 0);
   HWND box = p.wait_message_box();
-  check_bytes(read_box(box).text, texts::kSavedTo + drive + texts::kSaveName, "save box text at the root");
+  check_bytes(read_box(box).text, texts::kSavedTo + drive + texts::kSaveFileName, "save box text at the root");
   close_box(box);
-  const std::string saved = read_file(drive + texts::kSaveName);
+  const std::string saved = read_file(drive + texts::kSaveFileName);
   check(saved.size() == 54 + 3 * 952 * 472, "file written to the root of the drive (" +
                                                 std::to_string(saved.size()) + " bytes)");
   close_with_escape(p, p.main_window(), "on the main window");
-  DeleteFileA((drive + texts::kSaveName).c_str());
+  DeleteFileA((drive + texts::kSaveFileName).c_str());
   DeleteFileA(copy.c_str());
   return 0;
 }

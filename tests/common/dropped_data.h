@@ -1,0 +1,40 @@
+// A data object as a drag source such as the shell's offers it: files (CF_HDROP, ANSI paths)
+// or text (CF_TEXT) in global memory. Shared by the in-process tests, which hand it to the
+// drop target directly, and the end-to-end driver, which drags it with DoDragDrop.
+#pragma once
+#include <windows.h>
+#include <ole2.h>
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+class DroppedData final : public IDataObject {
+ public:
+  // Each starts with one reference, which the caller releases.
+  static DroppedData* files(const std::vector<std::string>& paths);
+  static DroppedData* text(const std::string& text);
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override;
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override;
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override;
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override;
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+ private:
+  DroppedData(CLIPFORMAT format, std::vector<char> block) : format_(format), block_(std::move(block)) {}
+  ~DroppedData() = default;
+  CLIPFORMAT format_;
+  std::vector<char> block_;  // what GetData copies into global memory
+  LONG refs_ = 1;
+};
+
+}  // namespace test_support

@@ -1,0 +1,94 @@
+// JPEG through libjpeg-turbo: real files against the bare library, CMYK, errors and damage.
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "ui/picture/jpeg_decoder.h"
+
+#include "tests/native/picture_reference.h"
+
+namespace kestrune {
+namespace {
+
+using namespace test;
+
+// The library on its own: default settings, RGB or grey rows.
+Reference libjpeg_reference(const Bytes& file) {
+  Reference ref;
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, file.data(), file.size());
+  jpeg_read_header(&cinfo, TRUE);
+  jpeg_start_decompress(&cinfo);
+  ref.width = int(cinfo.output_width);
+  ref.height = int(cinfo.output_height);
+  const int n = cinfo.output_components;
+  std::vector<uint8_t> row(size_t(ref.width) * n);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW p = row.data();
+    jpeg_read_scanlines(&cinfo, &p, 1);
+    for (int x = 0; x < ref.width; ++x) {
+      const uint8_t* s = &row[size_t(x) * n];
+      ref.rgba.insert(ref.rgba.end(), {s[0], s[n == 3 ? 1 : 0], s[n == 3 ? 2 : 0], 255});
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return ref;
+}
+
+TEST(PictureJpeg, MatchesTheBareLibrary) {
+  expect_same_colours({"jpeg/testorig.jpg", "jpeg/testimgint.jpg", "jpeg/testimgari.jpg",
+                       "jpeg/grey.jpg"},
+                      decode_jpeg, libjpeg_reference, PixelFormat::Bgr24);
+}
+
+TEST(PictureJpeg, AdobeCmykLooksLikeItsSource) {
+  const Bytes file = read_file("jpeg/cmyk.jpg");
+  Image img;
+  ASSERT_EQ(decode_jpeg(file.data(), file.size(), img), DecodeError::None);
+  const Reference source = stb_reference(read_file("jpeg/cmyk-source.png"));
+  ASSERT_EQ(img.width, source.width);
+  // Colour-space round trips and compression leave small differences; an uninverted
+  // or swapped channel would be off by far more on average.
+  double total = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Rgba a = pixel_at(img, x, y), b = source.at(x, y);
+      total += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+  EXPECT_LT(total / (3.0 * img.width * img.height), 6.0);
+}
+
+TEST(PictureJpeg, LibraryErrorsFailQuietly) {
+  Bytes file = read_file("jpeg/testorig.jpg");
+  const Bytes twelve_bit = read_file("jpeg/testorig12.jpg");
+  Bytes garbage = file;
+  std::fill(garbage.begin() + 2, garbage.begin() + 200, 0x5A);
+  Image img;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(decode_jpeg(twelve_bit.data(), twelve_bit.size(), img), DecodeError::Corrupt);
+  EXPECT_TRUE(img.empty());
+  EXPECT_EQ(decode_jpeg(garbage.data(), garbage.size(), img), DecodeError::Corrupt);
+  EXPECT_EQ(decode_jpeg(file.data(), 0, img), DecodeError::Corrupt);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+
+// A damaged entropy-coded segment comes out grey in the library: not a picture either.
+TEST(PictureJpeg, DamagedDataIsNotDecoded) {
+  Bytes file = read_file("jpeg/testorig.jpg");
+  // Markers in the middle of the scan: the library resynchronises and fills with grey.
+  for (size_t at = file.size() / 2; at < file.size() / 2 + 64; at += 2) file[at] = 0xFF, file[at + 1] = 0xD3;
+  Image img;
+  EXPECT_EQ(decode_jpeg(file.data(), file.size(), img), DecodeError::Corrupt);
+  EXPECT_TRUE(img.empty());
+}
+
+}  // namespace
+}  // namespace kestrune
