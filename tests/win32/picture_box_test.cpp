@@ -4,6 +4,9 @@
 #include <png.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,7 +15,9 @@
 #include "support/host_window.h"
 #include "support/pixels.h"
 #include "support/resource_counts.h"
+#include "ui/picture/display_mode.h"
 #include "ui/picture/pic_box.h"
+#include "ui/picture/picture_drawing.h"
 
 using namespace kestrune;
 
@@ -225,4 +230,49 @@ TEST(AvatarBox, StoredAvatarFillsItsBoxAndHideShowRepaintsTheArea) {
   set_control_property(ids::kMainWindow, ids::kPicBox1, 5, -1, int32_t{1});
   pump_messages(150);
   EXPECT_EQ(count_differences(capture_window(area), before), 0);
+}
+
+// A photograph decoded at a reduced scale for its box, against the full decode drawn by the
+// same call: the same picture to the eye (mean difference per channel at most 2 levels, no
+// pixel more than 32 apart).
+TEST(AvatarBox, ScaledPhotoLooksLikeTheFullDecodeDrawnTheSameWay) {
+  const ByteSet file = file_bytes("images/jpeg/rocket.jpg");  // 640 x 427
+  HDC screen = GetDC(nullptr);
+  const struct { int mode, width, height, eighths; } cases[] = {
+      {2, 54, 56, 4},  // the avatar box zooming to fit: 54 x 36 drawn
+      {1, 20, 20, 2},  // a small box, stretched
+      {1, 12, 10, 1},  // smaller still: the 1/8 decode
+  };
+  for (const auto& c : cases) {
+    auto drawn = [&](const DecodedPicture& picture) {
+      UniqueMemDc memory(CreateCompatibleDC(screen));
+      UniqueBitmap bitmap(CreateCompatibleBitmap(screen, c.width, c.height));
+      {
+        SelectGuard select(memory.get(), bitmap.get());
+        const DestRect dest = destination_rect(c.mode, c.width, c.height, picture.width, picture.height);
+        EXPECT_TRUE(draw_image(memory.get(), picture.image, dest));
+      }
+      return pixels_of_bitmap(memory.get(), bitmap.get(), c.width, c.height);
+    };
+    DecodedPicture full, scaled;
+    ASSERT_EQ(decode_picture(file.data(), file.size(), false, full), DecodeError::None);
+    ASSERT_EQ(decode_picture(file.data(), file.size(), false, scaled, DrawTarget{c.mode, c.width, c.height}),
+              DecodeError::None);
+    EXPECT_EQ(scaled.image.width, jpeg_scaled_length(640, c.eighths)) << "mode " << c.mode << ", " << c.width;
+    const Pixels a = drawn(full), b = drawn(scaled);
+    long long sum = 0;
+    int worst = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+      for (int shift : {0, 8, 16}) {
+        const int d = std::abs(static_cast<int>((a.rgb[i] >> shift) & 0xFF) - static_cast<int>((b.rgb[i] >> shift) & 0xFF));
+        sum += d;
+        worst = std::max(worst, d);
+      }
+    const double mean = static_cast<double>(sum) / (a.rgb.size() * 3);
+    EXPECT_LE(mean, 2.0) << "mode " << c.mode << ", " << c.width << " x " << c.height;
+    EXPECT_LE(worst, 32) << "mode " << c.mode << ", " << c.width << " x " << c.height;
+    printf("mode %d in %d x %d: decoded %d x %d of 640 x 427, mean difference %.2f, largest %d\n", c.mode,
+           c.width, c.height, scaled.image.width, scaled.image.height, mean, worst);
+  }
+  ReleaseDC(nullptr, screen);
 }

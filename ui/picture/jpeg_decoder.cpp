@@ -102,7 +102,14 @@ void cmyk_to_bgr(const JSAMPLE* src, JDIMENSION width, bool inverted, uint8_t* d
 // longjmp from the library lands in this frame: it holds only plain locals, and every
 // call between here and a library error leaves nothing with a destructor on the stack.
 DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
+  int32_t full_width = 0, full_height = 0;
+  return decode_jpeg_for(data, size, DrawTarget{}, out, full_width, full_height);
+}
+
+DecodeError decode_jpeg_for(const uint8_t* data, size_t size, const DrawTarget& target, Image& out,
+                            int32_t& full_width, int32_t& full_height) {
   out = Image();
+  full_width = full_height = 0;
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   cinfo.err = jpeg_std_error(&err.pub);
@@ -118,6 +125,11 @@ DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
   const bool bgr = ask_for_bgr(cinfo);
+  // Every scale decodes all of the entropy-coded data; a smaller one saves the inverse DCT,
+  // the colour conversion and the memory of the pixels it leaves out.
+  cinfo.scale_num = static_cast<unsigned>(
+      jpeg_scale_eighths(static_cast<int32_t>(cinfo.image_width), static_cast<int32_t>(cinfo.image_height), target));
+  cinfo.scale_denom = 8;
 
   // Checked before the library sizes its own buffers from the header.
   DecodeError result =
@@ -147,6 +159,10 @@ DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
     // marker, say) takes nothing from it.
     if (result == DecodeError::None) result = damage(err, cinfo);
     if (result == DecodeError::None) jpeg_finish_decompress(&cinfo);
+  }
+  if (result == DecodeError::None) {
+    full_width = static_cast<int32_t>(cinfo.image_width);
+    full_height = static_cast<int32_t>(cinfo.image_height);
   }
   jpeg_destroy_decompress(&cinfo);
   if (result != DecodeError::None) out = Image();

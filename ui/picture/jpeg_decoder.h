@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/picture/draw_target.h"
 #include "ui/picture/image.h"
 
 namespace kestrune {
@@ -13,5 +14,10 @@ namespace kestrune {
 // reading Adobe files as storing inverted CMYK. Any library error is Corrupt;
 // libjpeg's warnings are not printed. out is empty on failure.
 DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out);
+
+// The same, decoding no more pixels than `target` shows (libjpeg-turbo's DCT scaling, by
+// jpeg_scale_eighths); full_width and full_height get the picture's true size.
+DecodeError decode_jpeg_for(const uint8_t* data, size_t size, const DrawTarget& target, Image& out,
+                            int32_t& full_width, int32_t& full_height);
 
 }  // namespace kestrune

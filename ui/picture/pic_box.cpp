@@ -48,13 +48,27 @@ void PicBox::adopt(Picture picture) {
 void PicBox::set_picture(ByteSet bytes) {
   discard_picture();
   Picture picture;
-  make_picture(std::move(bytes), animate_, picture);
+  make_picture(std::move(bytes), animate_, draw_target(), picture);
   adopt(std::move(picture));
+}
+
+DrawTarget PicBox::draw_target() const {
+  RECT client{};
+  if (hwnd_) GetClientRect(hwnd_, &client);
+  return DrawTarget{mode_, client.right, client.bottom};
+}
+
+void PicBox::ensure_detail() {
+  const DrawTarget target = draw_target();
+  if (!picture_.shown() || has_detail_for(picture_.decoded, target)) return;
+  DecodedPicture again;
+  if (decode_picture(picture_.bytes.data(), picture_.bytes.size(), false, again, target) == DecodeError::None)
+    picture_.decoded = std::move(again);
 }
 
 PictureReplacement PicBox::replace_picture_if_decodable(ByteSet bytes) {
   Picture picture;
-  switch (make_picture(std::move(bytes), animate_, picture)) {
+  switch (make_picture(std::move(bytes), animate_, draw_target(), picture)) {
     case DecodeError::None: break;
     case DecodeError::TooLarge:
     case DecodeError::OutOfMemory: return PictureReplacement::TooLarge;

@@ -43,6 +43,11 @@ class PicBox : public Control {
   void discard_picture();
   void adopt(Picture picture);
   void apply_border();
+  // Where the box draws now: its display mode and client size.
+  DrawTarget draw_target() const;
+  // A picture decoded for a smaller target than the box's present one is decoded again
+  // from its bytes (kept as it is if that fails).
+  void ensure_detail();
 
   // Painting (pic_box_paint.cpp).
   void paint(HDC dc);

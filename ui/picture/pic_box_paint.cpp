@@ -20,6 +20,7 @@ void PicBox::paint(HDC dc) {
   }
   const SIZE size{client.right, client.bottom};
   if (!cache_ || size.cx != cache_size_.cx || size.cy != cache_size_.cy) {
+    ensure_detail();  // the mode or the size may have changed since the picture was decoded
     cache_ = render_to_bitmap(dc, picture_);
     cache_size_ = size;
     if (!cache_) {

@@ -15,9 +15,10 @@ UniqueIcon make_icon(const uint8_t* data, const IconChoice& choice) {
   return UniqueIcon(icon);
 }
 
-DecodeError decode(const ByteSet& bytes, bool play_animation, DecodedPicture& decoded, UniqueIcon& icon) {
+DecodeError decode(const ByteSet& bytes, bool play_animation, const DrawTarget& target, DecodedPicture& decoded,
+                   UniqueIcon& icon) {
   if (bytes.empty()) return DecodeError::Truncated;
-  if (DecodeError e = decode_picture(bytes.data(), bytes.size(), play_animation, decoded); e != DecodeError::None)
+  if (DecodeError e = decode_picture(bytes.data(), bytes.size(), play_animation, decoded, target); e != DecodeError::None)
     return e;
   if (decoded.kind != PictureKind::Icon && decoded.kind != PictureKind::Cursor) return DecodeError::None;
   // An image stored as PNG is shown like a PNG picture: its alpha over the background.
@@ -29,10 +30,10 @@ DecodeError decode(const ByteSet& bytes, bool play_animation, DecodedPicture& de
 
 }  // namespace
 
-DecodeError make_picture(ByteSet bytes, bool play_animation, Picture& out) {
+DecodeError make_picture(ByteSet bytes, bool play_animation, const DrawTarget& target, Picture& out) {
   out = Picture();
   out.bytes = std::move(bytes);
-  const DecodeError e = decode(out.bytes, play_animation, out.decoded, out.icon);
+  const DecodeError e = decode(out.bytes, play_animation, target, out.decoded, out.icon);
   if (e != DecodeError::None) {
     out.decoded = DecodedPicture();
     out.icon.reset();

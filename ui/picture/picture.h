@@ -15,9 +15,9 @@ struct Picture {
   bool shown() const { return decoded.kind != PictureKind::Unknown; }
 };
 
-// Decodes `bytes` into a picture that keeps them. On failure the picture keeps the bytes
-// but shows nothing, and the error says why.
-DecodeError make_picture(ByteSet bytes, bool play_animation, Picture& out);
+// Decodes `bytes` for drawing in `target` into a picture that keeps them. On failure the
+// picture keeps the bytes but shows nothing, and the error says why.
+DecodeError make_picture(ByteSet bytes, bool play_animation, const DrawTarget& target, Picture& out);
 
 // A picture stored in the program's resources (RCDATA), as bytes; empty when missing.
 ByteSet stored_picture_bytes(const char* name);

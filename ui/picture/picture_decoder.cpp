@@ -10,15 +10,16 @@
 namespace kestrune {
 
 DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
-                           DecodedPicture& out) {
+                           DecodedPicture& out, const DrawTarget& target) {
   out = DecodedPicture();
   const PictureKind kind = recognize_picture(data, size);
   DecodeError e = DecodeError::Unsupported;
   bool animated = false;
+  int32_t full_width = 0, full_height = 0;  // a JPEG's true size
   switch (kind) {
     case PictureKind::Unknown: break;
     case PictureKind::Bmp: e = decode_bmp(data, size, out.image); break;
-    case PictureKind::Jpeg: e = decode_jpeg(data, size, out.image); break;
+    case PictureKind::Jpeg: e = decode_jpeg_for(data, size, target, out.image, full_width, full_height); break;
     case PictureKind::Png: e = decode_png(data, size, out.image); break;
     case PictureKind::Icon:
     case PictureKind::Cursor: e = choose_icon_image(data, size, out.icon); break;
@@ -35,7 +36,19 @@ DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation
   const bool icon = kind == PictureKind::Icon || kind == PictureKind::Cursor;
   out.width = icon ? out.icon.width : out.image.width;  // a GIF still is screen-sized
   out.height = icon ? out.icon.height : out.image.height;
+  if (kind == PictureKind::Jpeg) {
+    out.width = full_width;
+    out.height = full_height;
+    out.reduced = out.image.width < full_width || out.image.height < full_height;
+  }
   return DecodeError::None;
+}
+
+bool has_detail_for(const DecodedPicture& picture, const DrawTarget& target) {
+  if (!picture.reduced) return true;
+  const int eighths = jpeg_scale_eighths(picture.width, picture.height, target);
+  return picture.image.width >= jpeg_scaled_length(picture.width, eighths) &&
+         picture.image.height >= jpeg_scaled_length(picture.height, eighths);
 }
 
 }  // namespace kestrune

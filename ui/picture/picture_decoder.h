@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/picture/draw_target.h"
 #include "ui/picture/icon_directory.h"
 #include "ui/picture/image.h"
 #include "ui/picture/recognize.h"
@@ -16,10 +17,17 @@ struct DecodedPicture {
   bool animated = false;  // a GIF with more to show and animation asked for
   int32_t width = 0;    // picture size for the display mode (GIF: logical screen)
   int32_t height = 0;
+  // The image holds fewer pixels than the picture (a JPEG decoded for a smaller target).
+  bool reduced = false;
 };
 
-// On failure out is reset (kind Unknown, no image) and the error says why.
+// On failure out is reset (kind Unknown, no image) and the error says why. With a target,
+// a JPEG is decoded no larger than the target draws it (draw_target.h).
 DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
-                           DecodedPicture& out);
+                           DecodedPicture& out, const DrawTarget& target = DrawTarget{});
+
+// Whether `picture`'s pixels suffice to draw it in `target` as well as a full decode's
+// would: false when it was decoded reduced for a smaller target than this one.
+bool has_detail_for(const DecodedPicture& picture, const DrawTarget& target);
 
 }  // namespace kestrune

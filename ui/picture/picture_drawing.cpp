@@ -1,6 +1,9 @@
 #include "ui/picture/picture_drawing.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "ui/picture/area_resample.h"
 
 namespace kestrune {
 
@@ -15,6 +18,17 @@ void set_picture_stretch_mode(HDC dc) {
 
 bool draw_image(HDC dc, const Image& image, const DestRect& dest) {
   if (image.empty() || dest.width <= 0 || dest.height <= 0) return true;  // nothing to draw
+  // Shrinking is done by area here; the system's stretch is left only to enlarge.
+  const int32_t width = std::min(image.width, dest.width), height = std::min(image.height, dest.height);
+  if (width < image.width || height < image.height) {
+    Image shrunk;
+    return resample_area(image, width, height, shrunk) && stretch_image(dc, shrunk, dest);
+  }
+  return stretch_image(dc, image, dest);
+}
+
+bool stretch_image(HDC dc, const Image& image, const DestRect& dest) {
+  if (image.empty() || dest.width <= 0 || dest.height <= 0) return true;
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colours[256];

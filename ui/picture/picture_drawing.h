@@ -11,8 +11,12 @@ namespace kestrune {
 // Halftone on displays of more than 16 bits per pixel, colour-on-colour otherwise.
 void set_picture_stretch_mode(HDC dc);
 
-// Copies `image` (any pixel format) into `dest`, stretching as needed.
-// False when the system could not draw it (out of memory for a large picture).
+// Copies `image` (any pixel format) into `dest`, stretching as needed; a picture larger than
+// `dest` is shrunk by area averaging (area_resample.h). False when it could not be drawn
+// (out of memory for a large picture).
 bool draw_image(HDC dc, const Image& image, const DestRect& dest);
+
+// The system's stretch alone (StretchDIBits, halftone on displays of more than 16 bits).
+bool stretch_image(HDC dc, const Image& image, const DestRect& dest);
 
 }  // namespace kestrune

@@ -1,7 +1,9 @@
 # Files of ui/picture/: CORE_SOURCES build everywhere, WIN32_SOURCES only for Windows.
 list(APPEND CORE_SOURCES
+  ui/picture/area_resample.cpp
   ui/picture/bmp_decoder.cpp
   ui/picture/display_mode.cpp
+  ui/picture/draw_target.cpp
   ui/picture/gif_animation.cpp
   ui/picture/gif_decoder.cpp
   ui/picture/icon_directory.cpp
