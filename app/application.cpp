@@ -1,39 +1,20 @@
 #include "app/application.h"
 
 #include <windows.h>
-#include <ole2.h>
 
 #include <memory>
 
 #include "app/fatal_error.h"
-#include "app/fatal_error_text.h"
-#include "app/gdiplus_start.h"
 #include "app/main_window_events.h"
-#include "app/run_directory.h"
 #include "app/shell_texts.h"
-#include "ui/layout_table.h"
+#include "app/startup_steps.h"
 #include "ui/main_window.h"
 
 namespace kestrune {
 
 namespace {
 
-bool g_ole_initialised = false;
 bool g_loop_entered = false;
-
-void release_process_resources() {
-  clear_external_entries();
-  if (g_ole_initialised) OleUninitialize();
-  g_ole_initialised = false;
-}
-
-// The layout is compiled in; what can be missing is the pictures it names.
-bool layout_readable() {
-  for (const ControlSpec& c : layout_controls())
-    if (c.picture && !FindResourceA(GetModuleHandleA(nullptr), c.picture, MAKEINTRESOURCEA(10)))
-      return false;
-  return true;
-}
 
 void on_main_window_destroyed() {
   if (g_loop_entered) PostQuitMessage(0);
@@ -54,11 +35,9 @@ int run_message_loop(MainWindow& window) {
 }  // namespace
 
 int run_application() {
-  set_fatal_cleanup(release_process_resources);
-  g_ole_initialised = SUCCEEDED(OleInitialize(nullptr));
-  record_run_directory();
-  if (!layout_readable()) fatal_error(texts::kLayoutUnreadable, 0);
-  start_gdiplus();
+  size_t count = 0;
+  const StartupStep* steps = startup_steps(count);
+  for (size_t i = 0; i < count; ++i) steps[i].run();
 
   MainWindowEvents events = main_window_events(Greeting::WelcomeBox);
   events.destroyed = on_main_window_destroyed;
@@ -69,7 +48,7 @@ int run_application() {
   int exit_code = 0;
   if (window->hwnd() && IsWindow(window->hwnd())) exit_code = run_message_loop(*window);
   window.reset();
-  release_process_resources();
+  release_startup_resources();
   return exit_code;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "photo_like.h"
 #include "ui/picture/bmp_decoder.h"
 #include "ui/picture/gif_animation.h"
 #include "ui/picture/gif_decoder.h"
@@ -41,13 +42,24 @@ Bytes read_image_file(const char* name) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-// A photo-like test picture: smooth gradients with some texture, RGB rows.
+// The photo-like picture (bench/common/photo_like.h) at 1600 x 1200: compresses about as a
+// real photograph does, so the ratios are not those of easy, highly compressible files.
 constexpr int kWidth = 1600, kHeight = 1200;
 
+const std::vector<uint8_t>& photo_rgb() {
+  static const std::vector<uint8_t> rgb = [] {
+    std::vector<uint8_t> all(size_t(kWidth) * kHeight * 3);
+    bench::PhotoLike photo(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) photo.next_row(&all[size_t(y) * kWidth * 3]);
+    return all;
+  }();
+  return rgb;
+}
+
+// Channel c (0 red, 1 green, 2 blue, 3 an alpha made from green) of pixel (x, y).
 uint8_t sample(int x, int y, int c) {
-  const double v = 127 + 60 * std::sin(x * 0.013 * (c + 1) + y * 0.007) +
-                   40 * std::cos(y * 0.021 - x * 0.004 * c) + ((x * 7 + y * 13 + c * 5) % 17);
-  return uint8_t(std::lround(std::fmin(255, std::fmax(0, v))));
+  const uint8_t* p = &photo_rgb()[(size_t(y) * kWidth + x) * 3];
+  return c < 3 ? p[c] : uint8_t(255 - p[1] / 2);
 }
 
 Bytes make_bmp(int bpp) {
@@ -67,39 +79,12 @@ Bytes make_bmp(int bpp) {
   for (int y = 0; y < kHeight; ++y) {
     uint8_t* row = &b[54 + table + stride * y];
     for (int x = 0; x < kWidth; ++x)
-      for (int c = 0; c < bpp / 8; ++c) row[x * bpp / 8 + c] = sample(x, y, c);
+      for (int c = 0; c < bpp / 8; ++c) row[x * bpp / 8 + c] = sample(x, y, 2 - c);
   }
   return b;
 }
 
-Bytes make_jpeg() {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = kWidth;
-  cinfo.image_height = kHeight;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(kWidth * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    for (int x = 0; x < kWidth; ++x)
-      for (int c = 0; c < 3; ++c) row[x * 3 + c] = sample(x, int(cinfo.next_scanline), c);
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&cinfo, &p, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes b(out, out + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(out);
-  return b;
-}
+Bytes make_jpeg() { return bench::make_photo_like_jpeg(kWidth, kHeight, 90); }
 
 Bytes make_png() {
   std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);

@@ -9,6 +9,7 @@ list(APPEND CORE_SOURCES
 list(APPEND WIN32_SOURCES
   ui/button.cpp
   ui/control.cpp
+  ui/control_factory.cpp
   ui/control_properties.cpp
   ui/drop_target.cpp
   ui/drop_target_object.cpp

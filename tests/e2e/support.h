@@ -64,6 +64,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   DWORD pid() const { return pi_.dwProcessId; }
+  HANDLE process() const { return pi_.hProcess; }
   bool running() const;
   // Waits for the process to end; returns its exit code, throws on timeout.
   DWORD wait_exit(DWORD ms);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/picture/prepared_pictures.h"
+
 namespace kestrune {
 
 namespace {
@@ -26,7 +28,9 @@ bool PicBox::create(HWND parent, int child_id) {
   if (!register_class(kClassName, CS_DBLCLKS, nullptr)) return false;
   // No WS_CLIPCHILDREN: the box paints under its overlay labels.
   if (!create_window(0, kClassName, "", WS_CLIPSIBLINGS, parent, child_id)) return false;
-  set_picture(stored_picture_bytes(row_.picture));
+  Picture prepared;
+  if (take_prepared_picture(row_.picture, draw_target(), animate_, prepared)) adopt(std::move(prepared));
+  else set_picture(stored_picture_bytes(row_.picture));
   return true;
 }
 

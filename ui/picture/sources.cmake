@@ -21,4 +21,5 @@ list(APPEND WIN32_SOURCES
   ui/picture/pic_box_paint.cpp
   ui/picture/picture.cpp
   ui/picture/picture_drawing.cpp
+  ui/picture/prepared_pictures.cpp
 )

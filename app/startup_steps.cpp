@@ -1,0 +1,52 @@
+#include "app/startup_steps.h"
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <iterator>
+
+#include "app/fatal_error.h"
+#include "app/gdiplus_start.h"
+#include "app/run_directory.h"
+#include "app/shell_texts.h"
+#include "ui/layout_table.h"
+#include "ui/picture/prepared_pictures.h"
+
+namespace kestrune {
+
+namespace {
+
+bool g_ole_initialised = false;
+
+// The layout is compiled in; what can be missing is the pictures it names.
+void check_layout() {
+  for (const ControlSpec& c : layout_controls())
+    if (c.picture && !FindResourceA(GetModuleHandleA(nullptr), c.picture, MAKEINTRESOURCEA(10)))
+      fatal_error(texts::kLayoutUnreadable, 0);
+}
+
+const StartupStep kSteps[] = {
+    // Decoding the stored pictures takes as long as the rest of start-up: it runs alongside.
+    {"stored pictures decoded on a thread", start_preparing_stored_pictures},
+    {"clean-up for fatal errors", [] { set_fatal_cleanup(release_startup_resources); }},
+    {"OleInitialize", [] { g_ole_initialised = SUCCEEDED(OleInitialize(nullptr)); }},
+    {"run directory", record_run_directory},
+    {"layout pictures present", check_layout},
+    {"GdiPlus.dll and GdiplusStartup", start_gdiplus},
+};
+
+}  // namespace
+
+const StartupStep* startup_steps(size_t& count) {
+  count = std::size(kSteps);
+  return kSteps;
+}
+
+void release_startup_resources() {
+  stop_preparing_stored_pictures();
+  clear_external_entries();
+  if (g_ole_initialised) OleUninitialize();
+  g_ole_initialised = false;
+}
+
+}  // namespace kestrune
