@@ -61,23 +61,28 @@ void GifPlayer::play() {
 }
 
 void GifPlayer::draw(HDC dc, const RECT& client, COLORREF background) {
-  // Background and frame meet in a memory bitmap first, so the screen never shows the
-  // background alone between two frames.
   const int width = std::max<LONG>(client.right - client.left, 1);
   const int height = std::max<LONG>(client.bottom - client.top, 1);
-  UniqueBitmap bitmap(CreateCompatibleBitmap(dc, width, height));
-  UniqueMemDc memory(CreateCompatibleDC(dc));
-  HDC target = bitmap && memory ? memory.get() : dc;  // no memory for the copy: paint directly
-  SelectGuard select(bitmap && memory ? memory.get() : nullptr, bitmap && memory ? bitmap.get() : nullptr);
+  Lock hold(lock_);
+  const DestRect dest = canvas_ready_ ? destination_rect(mode_, width, height, animation_.width(), animation_.height())
+                                      : DestRect{0, 0, 0, 0};
+  // A frame that covers the whole box is drawn in one pass straight onto it.
+  if (dest.x <= 0 && dest.y <= 0 && dest.x + dest.width >= width && dest.y + dest.height >= height) {
+    draw_image(dc, animation_.canvas(), DestRect{client.left + dest.x, client.top + dest.y, dest.width, dest.height});
+    return;
+  }
+  // Otherwise background and frame meet in a memory bitmap first (kept for the next paints),
+  // so the screen never shows the background alone between two frames.
+  if (!frame_bitmap_ || frame_size_.cx != width || frame_size_.cy != height) {
+    frame_bitmap_.reset(CreateCompatibleBitmap(dc, width, height));
+    frame_size_ = SIZE{width, height};
+  }
+  UniqueMemDc memory(frame_bitmap_ ? CreateCompatibleDC(dc) : nullptr);
+  HDC target = memory ? memory.get() : dc;  // no memory for the copy: paint directly
+  SelectGuard select(memory ? memory.get() : nullptr, memory ? frame_bitmap_.get() : nullptr);
   const RECT area{0, 0, width, height};
   FillRect(target, &area, UniqueBrush(CreateSolidBrush(background)).get());
-  {
-    Lock hold(lock_);
-    if (canvas_ready_) {
-      const DestRect dest = destination_rect(mode_, width, height, animation_.width(), animation_.height());
-      draw_image(target, animation_.canvas(), dest);
-    }
-  }
+  if (canvas_ready_) draw_image(target, animation_.canvas(), dest);
   if (target != dc) BitBlt(dc, client.left, client.top, width, height, target, 0, 0, SRCCOPY);
 }
 

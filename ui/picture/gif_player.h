@@ -43,6 +43,8 @@ class GifPlayer {
   int mode_;
   GifAnimation animation_;
   bool canvas_ready_ = false;
+  UniqueBitmap frame_bitmap_;  // the paint's memory bitmap, kept while the size stays
+  SIZE frame_size_{};
 };
 
 }  // namespace kestrune
