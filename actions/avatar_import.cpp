@@ -23,8 +23,9 @@ namespace {
 ImportOutcome replace_avatar(const std::string& dropped) {
   // Several files arrive as one line each; a single file's name has no line break.
   if (dropped.find('\n') != std::string::npos) return ImportOutcome::SeveralFiles;
-  ByteSet bytes;
-  switch (read_file(dropped, bytes)) {
+  // The file is read on a thread of its own while a JPEG is decoded from what has arrived.
+  FileReader file(dropped);
+  switch (file.failure()) {
     case ReadFailure::None: break;
     case ReadFailure::Unreadable: return ImportOutcome::Unreadable;
     case ReadFailure::TooLarge: return ImportOutcome::FileTooLarge;
@@ -32,9 +33,10 @@ ImportOutcome replace_avatar(const std::string& dropped) {
   }
   PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2);
   if (!avatar) return ImportOutcome::NotAPicture;
-  switch (avatar->replace_picture_if_decodable(std::move(bytes))) {
+  switch (avatar->replace_picture_if_decodable(file)) {
     case PictureReplacement::Replaced: return ImportOutcome::Shown;
     case PictureReplacement::TooLarge: return ImportOutcome::PictureTooLarge;
+    case PictureReplacement::Unreadable: return ImportOutcome::Unreadable;
     case PictureReplacement::NotAPicture: break;
   }
   return ImportOutcome::NotAPicture;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -48,6 +49,90 @@ ByteSet read_file(const std::string& path) {
   ByteSet bytes;
   read_file(path, bytes);
   return bytes;
+}
+
+FileReader::FileReader(const std::string& path)
+    : file_(path.empty() ? INVALID_HANDLE_VALUE
+                         : CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {
+  ended_ = true;  // until the reading starts
+  LARGE_INTEGER size{};
+  if (!file_.valid() || !GetFileSizeEx(file_.get(), &size) || size.QuadPart <= 0) {
+    failure_ = ReadFailure::Unreadable;
+    return;
+  }
+  // The stated size, so a sparse file over the limit is refused before anything is read.
+  if (static_cast<uint64_t>(size.QuadPart) > kMaxReadFileSize) {
+    failure_ = ReadFailure::TooLarge;
+    return;
+  }
+  try {
+    FileSizedAllocations file_sized;
+    bytes_.reserve(static_cast<size_t>(size.QuadPart));
+  } catch (const std::bad_alloc&) {
+    failure_ = ReadFailure::OutOfMemory;
+    return;
+  }
+  data_ = bytes_.data();
+  ended_ = false;
+  // A small stack: the reader keeps its chunk on the heap.
+  reader_.reset(CreateThread(nullptr, 64u << 10, thread_main, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  if (!reader_) read_all();  // no thread to spare: read it all now
+}
+
+FileReader::~FileReader() { wait_for_reader(); }
+
+DWORD WINAPI FileReader::thread_main(void* self) {
+  static_cast<FileReader*>(self)->read_all();
+  return 0;
+}
+
+void FileReader::wait_for_reader() {
+  if (!reader_) return;
+  WaitForSingleObject(reader_.get(), INFINITE);
+  reader_.reset();
+}
+
+// Fills the reserved room chunk by chunk (it never grows past it, so data_ stays put) and
+// announces each chunk. The first touch of each new page happens here, not in the decoder.
+void FileReader::read_all() {
+  // Small enough to come from the heap's free space rather than pages of its own.
+  constexpr size_t kChunk = 256u << 10;
+  std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kChunk]);
+  bool ok = chunk != nullptr;
+  while (ok && bytes_.size() < bytes_.capacity()) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes_.capacity() - bytes_.size(), kChunk));
+    if (!ReadFile(file_.get(), chunk.get(), want, &got, nullptr)) ok = false;
+    if (!ok || got == 0) break;  // the file shrank: what arrived is all there is
+    bytes_.insert(bytes_.end(), chunk.get(), chunk.get() + got);
+    AcquireSRWLockExclusive(&lock_);
+    available_.store(bytes_.size(), std::memory_order_release);
+    ReleaseSRWLockExclusive(&lock_);
+    WakeAllConditionVariable(&arrived_);
+  }
+  AcquireSRWLockExclusive(&lock_);
+  read_ok_ = ok;
+  ended_ = true;
+  ReleaseSRWLockExclusive(&lock_);
+  WakeAllConditionVariable(&arrived_);
+}
+
+size_t FileReader::wait_for_more(size_t have) {
+  AcquireSRWLockExclusive(&lock_);
+  while (!ended_ && available_.load(std::memory_order_acquire) <= have)
+    SleepConditionVariableSRW(&arrived_, &lock_, INFINITE, 0);
+  const size_t now = available_.load(std::memory_order_acquire);
+  ReleaseSRWLockExclusive(&lock_);
+  return now;
+}
+
+bool FileReader::finish(ByteSet& bytes) {
+  wait_for_reader();
+  file_.close();
+  if (failure_ != ReadFailure::None || !read_ok_ || bytes_.empty()) return false;
+  bytes = std::move(bytes_);
+  return true;
 }
 
 namespace {

@@ -1,29 +1,56 @@
 // Reading a dropped file whole and writing the saved picture.
 #pragma once
+#include <windows.h>
+
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
+#include "actions/file_limits.h"
+#include "ui/picture/byte_stream.h"
 #include "ui/property_value.h"
+#include "ui/win32_handles.h"
 
 namespace kestrune {
-
-// Larger files are refused: 256 MiB holds a 48-megapixel photo in any format this program
-// decodes, even as an uncompressed 24-bit BMP (144 MiB), and leaves room in a 32-bit process
-// for the decoded pixels.
-inline constexpr uint64_t kMaxReadFileSize = 256ull << 20;
-
-enum class ReadFailure {
-  None,
-  Unreadable,   // missing, a folder, held by another program without sharing, empty
-  TooLarge,     // over kMaxReadFileSize
-  OutOfMemory,  // no memory for its bytes
-};
 
 // Reads the whole file into `bytes` (left empty on failure). Short reads keep what arrived.
 ReadFailure read_file(const std::string& path, ByteSet& bytes);
 // The same without the reason: an empty byte set when the file cannot be read.
 ByteSet read_file(const std::string& path);
+
+// A file read on a thread of its own, a chunk at a time, while a decoder takes its bytes as
+// they arrive (byte_stream.h): the reading overlaps the decoding.
+class FileReader final : public ByteStream {
+ public:
+  // Opens the file and makes room for it; failure() says why it could not start.
+  explicit FileReader(const std::string& path);
+  ~FileReader() override;  // waits for the reading to end
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  ReadFailure failure() const { return failure_; }
+  const uint8_t* data() const override { return data_; }
+  size_t available() const override { return available_.load(std::memory_order_acquire); }
+  size_t wait_for_more(size_t have) override;
+  bool finish(ByteSet& bytes) override;
+
+ private:
+  static DWORD WINAPI thread_main(void* self);
+  void read_all();
+  void wait_for_reader();
+
+  ReadFailure failure_ = ReadFailure::None;
+  UniqueFile file_;
+  ByteSet bytes_;  // room reserved for the whole file: data_ stays put while it fills
+  const uint8_t* data_ = nullptr;
+  std::atomic<size_t> available_{0};
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE arrived_ = CONDITION_VARIABLE_INIT;
+  bool ended_ = false;  // guarded by lock_
+  bool read_ok_ = true;
+  UniqueHandle reader_;
+};
 
 // Writes the byte sets in order to `path`, replacing it only once everything was written:
 // the bytes go to a temporary file beside it, which then takes the target's place. True

@@ -108,6 +108,7 @@ class UniqueFile {
   UniqueFile& operator=(const UniqueFile&) = delete;
   bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   HANDLE get() const { return h_; }
+  HANDLE release() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
   // Closes now and reports whether closing worked.
   bool close() { bool ok = valid() ? CloseHandle(h_) != 0 : false; h_ = INVALID_HANDLE_VALUE; return ok; }
 

@@ -107,16 +107,17 @@ COLORREF centre_pixel(HWND w) {
 Drop drop_avatar(const std::string& path) {
   Drop d;
   const double start = now_ms();
-  kestrune::ByteSet bytes = kestrune::read_file(path);
-  const double read = now_ms();
-  d.shown = !bytes.empty() &&
-            kestrune::picture_box(ids::kMainWindow, ids::kPicBox2)->replace_picture_if_decodable(std::move(bytes)) ==
-                kestrune::PictureReplacement::Replaced;
+  // As the drop handler does it: the file read on a thread while the JPEG decodes.
+  kestrune::FileReader file(path);
+  const double opened = now_ms();
+  kestrune::PicBox* avatar = kestrune::picture_box(ids::kMainWindow, ids::kPicBox2);
+  d.shown = file.failure() == kestrune::ReadFailure::None && avatar &&
+            avatar->replace_picture_if_decodable(file) == kestrune::PictureReplacement::Replaced;
   const double decoded = now_ms();
   repaint_now(control(ids::kPicBox2));
   const double painted = now_ms();
-  d.read_ms = read - start;
-  d.decode_ms = decoded - read;
+  d.read_ms = opened - start;
+  d.decode_ms = decoded - opened;
   d.paint_ms = painted - decoded;
   d.total_ms = painted - start;
   return d;

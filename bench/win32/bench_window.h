@@ -42,7 +42,8 @@ struct Drop {
   bool shown = false;
   double read_ms = 0, decode_ms = 0, paint_ms = 0, total_ms = 0;
 };
-// read_file + the picture set on 图片框2 (decoded and painted into its cache) + its repaint.
+// The file opened, then read on its own thread while 图片框2 decodes it (and paints it into
+// its cache), then the box's repaint: as the drop handler does it.
 Drop drop_avatar(const std::string& path);
 // What the drop handler does after setting the picture: hide and show 图片框1, which
 // repaints the whole picture area (done here at once instead of at the next message).

@@ -8,7 +8,7 @@
 
 #include "actions/action_texts.h"
 #include "actions/bmp_file.h"
-#include "actions/file_io.h"
+#include "actions/file_limits.h"
 #include "actions/import_outcome.h"
 #include "actions/join_texts.h"
 #include "ui/drop_rules.h"

@@ -1,8 +1,16 @@
 // Decoding a JPEG no larger than its box draws it: the scale chosen for picture and box
-// sizes and display modes, and what the decoder then holds.
+// sizes and display modes, what the decoder then holds, and decoding while bytes arrive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
 #include "tests/native/picture_reference.h"
+#include "ui/picture/byte_stream.h"
 #include "ui/picture/draw_target.h"
 #include "ui/picture/picture_decoder.h"
 
@@ -60,6 +68,75 @@ TEST(PictureScale, ScaledDecodeKeepsTheTrueSizeAndKnowsWhenItIsShort) {
   EXPECT_EQ(full.image.width, 227);
   EXPECT_FALSE(full.reduced);
   EXPECT_TRUE(has_detail_for(full, DrawTarget{0, 20, 20}));
+}
+
+}  // namespace
+}  // namespace kestrune
+
+namespace kestrune {
+namespace {
+
+// Bytes that arrive from another thread, a piece at a time, and may stop short.
+class TrickleStream final : public ByteStream {
+ public:
+  TrickleStream(const test::Bytes& all, size_t stop_at) : all_(all), stop_at_(stop_at) {
+    feeder_ = std::thread([this] {
+      for (size_t at = 0; at < stop_at_;) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::lock_guard<std::mutex> hold(lock_);
+        at = available_ = std::min(stop_at_, available_ + 997);
+        arrived_.notify_all();
+      }
+      std::lock_guard<std::mutex> hold(lock_);
+      ended_ = true;
+      arrived_.notify_all();
+    });
+  }
+  ~TrickleStream() override { feeder_.join(); }
+  const uint8_t* data() const override { return all_.data(); }
+  size_t available() const override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return available_;
+  }
+  size_t wait_for_more(size_t have) override {
+    std::unique_lock<std::mutex> hold(lock_);
+    arrived_.wait(hold, [&] { return ended_ || available_ > have; });
+    return available_;
+  }
+  bool finish(ByteSet&) override { return true; }
+
+ private:
+  const test::Bytes& all_;
+  const size_t stop_at_;
+  mutable std::mutex lock_;
+  std::condition_variable arrived_;
+  size_t available_ = 0;
+  bool ended_ = false;
+  std::thread feeder_;
+};
+
+// A JPEG decoded while its bytes still arrive is the same picture as one decoded whole; one
+// whose bytes stop early is cut short like any truncated file.
+TEST(PictureStream, DecodingKeepsPaceWithArrivingBytes) {
+  for (const char* name : {"jpeg/testorig.jpg", "jpeg/testimgint.jpg", "jpeg/rocket.jpg", "png/basn2c08.png"}) {
+    const test::Bytes file = test::read_file(name);
+    DecodedPicture whole, streamed;
+    ASSERT_EQ(decode_picture(file.data(), file.size(), false, whole, DrawTarget{1, 40, 40}), DecodeError::None);
+    TrickleStream stream(file, file.size());
+    ASSERT_EQ(decode_picture_stream(stream, false, streamed, DrawTarget{1, 40, 40}), DecodeError::None) << name;
+    EXPECT_EQ(streamed.kind, whole.kind) << name;
+    EXPECT_EQ(streamed.width, whole.width);
+    EXPECT_EQ(streamed.height, whole.height);
+    ASSERT_EQ(streamed.image.height, whole.image.height);
+    ASSERT_EQ(streamed.image.stride, whole.image.stride);
+    EXPECT_EQ(std::memcmp(streamed.image.pixels.get(), whole.image.pixels.get(), whole.image.stride * whole.image.height), 0)
+        << name;
+  }
+  const test::Bytes file = test::read_file("jpeg/rocket.jpg");
+  TrickleStream cut(file, file.size() / 2);
+  DecodedPicture picture;
+  EXPECT_EQ(decode_picture_stream(cut, false, picture), DecodeError::Truncated);
+  EXPECT_TRUE(picture.image.empty());
 }
 
 }  // namespace

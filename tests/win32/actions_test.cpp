@@ -2,10 +2,12 @@
 // the drop target's answers, and the about and link buttons.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "actions/action_texts.h"
+#include "actions/file_io.h"
 #include "actions/handlers.h"
 #include "actions/open_link.h"
 #include "actions/snapshot.h"
@@ -329,4 +331,31 @@ TEST_F(ActionsTest, SnapshotSizes) {
   HWND tiny = create_host_window("", 0, 0, 0, 0, WS_POPUP);
   EXPECT_TRUE(snapshot_window(tiny).empty());  // a zero size gives nothing
   DestroyWindow(tiny);
+}
+
+// The dropped file read on a thread of its own: all of its bytes, in order, and the same
+// refusals as a plain read, without ever leaving a waiting decoder hanging.
+TEST(FileReaderTest, ReadsTheWholeFileWhileItIsTakenOrSaysWhyNot) {
+  const std::string path = test_image("jpeg/rocket.jpg");
+  const std::string expected = read_all(path);
+  {
+    FileReader file(path);
+    ASSERT_EQ(file.failure(), ReadFailure::None);
+    size_t have = 0;
+    for (size_t more = file.wait_for_more(have); more != have; more = file.wait_for_more(have)) {
+      EXPECT_EQ(std::memcmp(file.data() + have, expected.data() + have, more - have), 0) << "bytes " << have;
+      have = more;
+    }
+    EXPECT_EQ(have, expected.size());
+    ByteSet bytes;
+    ASSERT_TRUE(file.finish(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+  }
+  for (const std::string& unreadable : {test_image("missing.jpg"), test_image("gif"), std::string()}) {
+    FileReader file(unreadable);
+    EXPECT_EQ(file.failure(), ReadFailure::Unreadable) << unreadable;
+    EXPECT_EQ(file.wait_for_more(0), 0u);
+    ByteSet bytes;
+    EXPECT_FALSE(file.finish(bytes));
+  }
 }

@@ -35,6 +35,7 @@ enum class DecodeError {
   Corrupt,       // inconsistent header or stream
   TooLarge,      // beyond the size limits (image_limits.h)
   OutOfMemory,   // the pixel buffer could not be allocated
+  Unreadable,    // the bytes themselves could not all be read (a file streamed in)
 };
 
 }  // namespace kestrune

@@ -97,6 +97,45 @@ void cmyk_to_bgr(const JSAMPLE* src, JDIMENSION width, bool inverted, uint8_t* d
   }
 }
 
+// A source that hands the library the stream's bytes as they arrive; at the stream's end
+// it gives a fake end marker with the library's own warning, as jpeg_mem_src does.
+struct StreamSource {
+  jpeg_source_mgr pub;
+  ByteStream* stream;
+  size_t given;  // bytes handed to the library so far
+};
+
+void source_init(j_decompress_ptr) {}
+void source_term(j_decompress_ptr) {}
+
+boolean source_fill(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
+  size_t have = src->stream->available();
+  if (have <= src->given) have = src->stream->wait_for_more(src->given);
+  if (have > src->given) {
+    src->pub.next_input_byte = src->stream->data() + src->given;
+    src->pub.bytes_in_buffer = have - src->given;
+    src->given = have;
+    return TRUE;
+  }
+  static const JOCTET kFakeEnd[2] = {0xFF, JPEG_EOI};
+  WARNMS(cinfo, JWRN_JPEG_EOF);
+  src->pub.next_input_byte = kFakeEnd;
+  src->pub.bytes_in_buffer = 2;
+  return TRUE;
+}
+
+void source_skip(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr* src = cinfo->src;
+  if (count <= 0) return;
+  while (static_cast<size_t>(count) > src->bytes_in_buffer) {
+    count -= static_cast<long>(src->bytes_in_buffer);
+    source_fill(cinfo);
+  }
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
 }  // namespace
 
 // longjmp from the library lands in this frame: it holds only plain locals, and every
@@ -108,6 +147,12 @@ DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out) {
 
 DecodeError decode_jpeg_for(const uint8_t* data, size_t size, const DrawTarget& target, Image& out,
                             int32_t& full_width, int32_t& full_height) {
+  CompleteBytes bytes(data, size);
+  return decode_jpeg_stream(bytes, target, out, full_width, full_height);
+}
+
+DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Image& out, int32_t& full_width,
+                               int32_t& full_height) {
   out = Image();
   full_width = full_height = 0;
   jpeg_decompress_struct cinfo;
@@ -122,7 +167,17 @@ DecodeError decode_jpeg_for(const uint8_t* data, size_t size, const DrawTarget& 
     return DecodeError::Corrupt;
   }
   jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  StreamSource source;
+  source.pub.init_source = source_init;
+  source.pub.fill_input_buffer = source_fill;
+  source.pub.skip_input_data = source_skip;
+  source.pub.resync_to_restart = jpeg_resync_to_restart;
+  source.pub.term_source = source_term;
+  source.pub.next_input_byte = nullptr;
+  source.pub.bytes_in_buffer = 0;
+  source.stream = &stream;
+  source.given = 0;
+  cinfo.src = &source.pub;
   jpeg_read_header(&cinfo, TRUE);
   const bool bgr = ask_for_bgr(cinfo);
   // Every scale decodes all of the entropy-coded data; a smaller one saves the inverse DCT,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/picture/byte_stream.h"
 #include "ui/picture/draw_target.h"
 #include "ui/picture/image.h"
 
@@ -19,5 +20,9 @@ DecodeError decode_jpeg(const uint8_t* data, size_t size, Image& out);
 // jpeg_scale_eighths); full_width and full_height get the picture's true size.
 DecodeError decode_jpeg_for(const uint8_t* data, size_t size, const DrawTarget& target, Image& out,
                             int32_t& full_width, int32_t& full_height);
+
+// The same from bytes that may still be arriving: the decode keeps pace with them.
+DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Image& out, int32_t& full_width,
+                               int32_t& full_height);
 
 }  // namespace kestrune

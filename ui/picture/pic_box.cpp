@@ -72,10 +72,22 @@ void PicBox::ensure_detail() {
 
 PictureReplacement PicBox::replace_picture_if_decodable(ByteSet bytes) {
   Picture picture;
-  switch (make_picture(std::move(bytes), animate_, draw_target(), picture)) {
+  const DecodeError decoded = make_picture(std::move(bytes), animate_, draw_target(), picture);
+  return replace_with(decoded, std::move(picture));
+}
+
+PictureReplacement PicBox::replace_picture_if_decodable(ByteStream& stream) {
+  Picture picture;
+  const DecodeError decoded = make_picture(stream, animate_, draw_target(), picture);
+  return replace_with(decoded, std::move(picture));
+}
+
+PictureReplacement PicBox::replace_with(DecodeError decoded, Picture picture) {
+  switch (decoded) {
     case DecodeError::None: break;
     case DecodeError::TooLarge:
     case DecodeError::OutOfMemory: return PictureReplacement::TooLarge;
+    case DecodeError::Unreadable: return PictureReplacement::Unreadable;
     default: return PictureReplacement::NotAPicture;
   }
   // Everything a paint needs is made now, while the old picture can still stay: a picture

@@ -16,6 +16,7 @@ enum class PictureReplacement {
   Replaced,
   NotAPicture,  // no format the box shows, or damaged or cut short
   TooLarge,     // too many pixels, or no memory to hold or paint them
+  Unreadable,   // the bytes could not all be read
 };
 
 class PicBox : public Control {
@@ -32,6 +33,8 @@ class PicBox : public Control {
   // Takes the bytes only when they decode and the box has what it needs to paint them;
   // otherwise the box keeps what it shows.
   PictureReplacement replace_picture_if_decodable(ByteSet bytes);
+  // The same from bytes still arriving (a file being read): a JPEG is decoded as they come.
+  PictureReplacement replace_picture_if_decodable(ByteStream& stream);
 
  protected:
   LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -42,6 +45,8 @@ class PicBox : public Control {
   void set_picture(ByteSet bytes);
   void discard_picture();
   void adopt(Picture picture);
+  // Takes a picture decoded with result `decoded`, as the replacements above do.
+  PictureReplacement replace_with(DecodeError decoded, Picture picture);
   void apply_border();
   // Where the box draws now: its display mode and client size.
   DrawTarget draw_target() const;

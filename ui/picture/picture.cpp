@@ -41,6 +41,22 @@ DecodeError make_picture(ByteSet bytes, bool play_animation, const DrawTarget& t
   return e;
 }
 
+DecodeError make_picture(ByteStream& stream, bool play_animation, const DrawTarget& target, Picture& out) {
+  out = Picture();
+  size_t have = stream.available();
+  for (size_t more; have < 2 && (more = stream.wait_for_more(have)) != have;) have = more;
+  if (recognize_picture(stream.data(), have) != PictureKind::Jpeg) {
+    ByteSet bytes;
+    if (!stream.finish(bytes)) return DecodeError::Unreadable;
+    return make_picture(std::move(bytes), play_animation, target, out);
+  }
+  DecodedPicture decoded;
+  const DecodeError e = decode_picture_stream(stream, play_animation, decoded, target);
+  if (!stream.finish(out.bytes)) return DecodeError::Unreadable;
+  if (e == DecodeError::None) out.decoded = std::move(decoded);
+  return e;
+}
+
 ByteSet stored_picture_bytes(const char* name) {
   if (!name) return {};
   HMODULE module = GetModuleHandleA(nullptr);

@@ -1,6 +1,7 @@
 // What a picture box shows: the file's bytes, decoded, with a system icon for icon and
 // cursor files. Made in one piece, so a box swaps its picture only for a whole new one.
 #pragma once
+#include "ui/picture/byte_stream.h"
 #include "ui/picture/picture_decoder.h"
 #include "ui/property_value.h"
 #include "ui/win32_handles.h"
@@ -18,6 +19,10 @@ struct Picture {
 // Decodes `bytes` for drawing in `target` into a picture that keeps them. On failure the
 // picture keeps the bytes but shows nothing, and the error says why.
 DecodeError make_picture(ByteSet bytes, bool play_animation, const DrawTarget& target, Picture& out);
+
+// The same from bytes still arriving: a JPEG is decoded as they come, any other picture
+// once they are all there. Unreadable when the stream could not be read to its end.
+DecodeError make_picture(ByteStream& stream, bool play_animation, const DrawTarget& target, Picture& out);
 
 // A picture stored in the program's resources (RCDATA), as bytes; empty when missing.
 ByteSet stored_picture_bytes(const char* name);

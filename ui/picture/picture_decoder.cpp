@@ -44,6 +44,33 @@ DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation
   return DecodeError::None;
 }
 
+DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, DecodedPicture& out,
+                                  const DrawTarget& target) {
+  // Enough of the start to know the format.
+  constexpr size_t kSignature = 16;
+  size_t have = stream.available();
+  while (have < kSignature) {
+    const size_t more = stream.wait_for_more(have);
+    if (more == have) break;
+    have = more;
+  }
+  if (recognize_picture(stream.data(), have) != PictureKind::Jpeg) {
+    for (size_t more = stream.wait_for_more(have); more != have; more = stream.wait_for_more(have)) have = more;
+    return decode_picture(stream.data(), have, play_animation, out, target);
+  }
+  out = DecodedPicture();
+  int32_t full_width = 0, full_height = 0;
+  if (DecodeError e = decode_jpeg_stream(stream, target, out.image, full_width, full_height); e != DecodeError::None) {
+    out = DecodedPicture();
+    return e;
+  }
+  out.kind = PictureKind::Jpeg;
+  out.width = full_width;
+  out.height = full_height;
+  out.reduced = out.image.width < full_width || out.image.height < full_height;
+  return DecodeError::None;
+}
+
 bool has_detail_for(const DecodedPicture& picture, const DrawTarget& target) {
   if (!picture.reduced) return true;
   const int eighths = jpeg_scale_eighths(picture.width, picture.height, target);

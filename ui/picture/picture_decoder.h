@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/picture/byte_stream.h"
 #include "ui/picture/draw_target.h"
 #include "ui/picture/icon_directory.h"
 #include "ui/picture/image.h"
@@ -25,6 +26,12 @@ struct DecodedPicture {
 // a JPEG is decoded no larger than the target draws it (draw_target.h).
 DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
                            DecodedPicture& out, const DrawTarget& target = DrawTarget{});
+
+// The same from bytes that may still be arriving (byte_stream.h): a JPEG is decoded as they
+// come, any other picture once they are all there. The stream has ended when this returns
+// only if the picture needed all of it; the caller finishes the stream.
+DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, DecodedPicture& out,
+                                  const DrawTarget& target = DrawTarget{});
 
 // Whether `picture`'s pixels suffice to draw it in `target` as well as a full decode's
 // would: false when it was decoded reduced for a smaller target than this one.
