@@ -11,6 +11,7 @@
 
 #include "actions/file_io.h"
 #include "actions/snapshot.h"
+#include "app/startup_steps.h"
 #include "bench_modes.h"
 #include "bench_window.h"
 #include "figures.h"
@@ -163,6 +164,11 @@ int memory(const std::string& path) {
   Sampler sampler;
   Sleep(20);
   print_memory("empty", memory_of(GetCurrentProcess()), sampler.take());
+  // The program's own start-up steps first (its threads, OLE, GdiPlus), so that the figures
+  // start from where the program stands when its window is up.
+  size_t count = 0;
+  const kestrune::StartupStep* steps = kestrune::startup_steps(count);
+  for (size_t i = 0; i < count; ++i) steps[i].run();
   auto window = build_main_window();
   if (!window) {
     std::printf("the main window could not be built\n");
@@ -186,6 +192,7 @@ int memory(const std::string& path) {
   figure("memory.layout_again_delta_mb", memory_of(GetCurrentProcess()).pagefile_mb - layout_mb, 2);
   window.reset();
   pump_messages(50);
+  kestrune::release_startup_resources();
   return 0;
 }
 
