@@ -36,21 +36,40 @@ bool make_spans(int32_t from, int32_t to, std::vector<Span>& spans) {
   }
 }
 
-inline void pixel(const Image& in, const uint8_t* row, int32_t x, float& b, float& g, float& r) {
-  switch (in.format) {
-    case PixelFormat::Bgr24: row += 3 * static_cast<size_t>(x); break;
-    case PixelFormat::Bgra32: row += 4 * static_cast<size_t>(x); break;
-    case PixelFormat::Indexed8: {
-      const uint32_t c = in.palette[row[x]];
-      b = static_cast<float>(c & 0xFF);
-      g = static_cast<float>(c >> 8 & 0xFF);
-      r = static_cast<float>(c >> 16 & 0xFF);
-      return;
+// One source row shrunk across into `across` (blue, green, red per new pixel), the pixel
+// format fixed at compile time so the inner loop has no branch.
+template <PixelFormat Format>
+void shrink_row(const Image& in, const uint8_t* src, const std::vector<Span>& columns, float* across) {
+  for (size_t x = 0; x < columns.size(); ++x) {
+    const Span& s = columns[x];
+    float b = 0, g = 0, r = 0;
+    for (size_t j = 0; j < s.weights.size(); ++j) {
+      const size_t at = static_cast<size_t>(s.first) + j;
+      const float w = s.weights[j];
+      if constexpr (Format == PixelFormat::Indexed8) {
+        const uint32_t c = in.palette[src[at]];
+        b += static_cast<float>(c & 0xFF) * w;
+        g += static_cast<float>(c >> 8 & 0xFF) * w;
+        r += static_cast<float>(c >> 16 & 0xFF) * w;
+      } else {
+        const uint8_t* p = src + at * (Format == PixelFormat::Bgra32 ? 4 : 3);
+        b += p[0] * w;
+        g += p[1] * w;
+        r += p[2] * w;
+      }
     }
+    across[3 * x] = b;
+    across[3 * x + 1] = g;
+    across[3 * x + 2] = r;
   }
-  b = row[0];
-  g = row[1];
-  r = row[2];
+}
+
+void shrink_row(const Image& in, int32_t y, const std::vector<Span>& columns, float* across) {
+  switch (in.format) {
+    case PixelFormat::Bgr24: shrink_row<PixelFormat::Bgr24>(in, in.row(y), columns, across); break;
+    case PixelFormat::Bgra32: shrink_row<PixelFormat::Bgra32>(in, in.row(y), columns, across); break;
+    case PixelFormat::Indexed8: shrink_row<PixelFormat::Indexed8>(in, in.row(y), columns, across); break;
+  }
 }
 
 }  // namespace
@@ -60,38 +79,28 @@ bool resample_area(const Image& in, int32_t width, int32_t height, Image& out) {
   if (in.empty() || width < 1 || height < 1 || width > in.width || height > in.height) return false;
   std::vector<Span> columns, rows;
   if (!make_spans(in.width, width, columns) || !make_spans(in.height, height, rows)) return false;
-  // Each source row shrunk across first, then the rows of each new row averaged down.
+  // Row by row with two small buffers, so that shrinking a large picture (or every frame of
+  // a playing GIF) asks for no large memory: a source row shrunk across, and the new row
+  // it adds into.
   const size_t row_floats = static_cast<size_t>(width) * 3;
-  std::unique_ptr<float[]> across(new (std::nothrow) float[row_floats * static_cast<size_t>(in.height)]);
-  if (!across) return false;
+  std::unique_ptr<float[]> buffers(new (std::nothrow) float[2 * row_floats]);
+  if (!buffers) return false;
+  float* across = buffers.get();
+  float* sum = buffers.get() + row_floats;
   if (allocate_image(out, PixelFormat::Bgr24, width, height) != DecodeError::None) return false;
-  for (int32_t y = 0; y < in.height; ++y) {
-    const uint8_t* src = in.row(y);
-    float* dst = across.get() + row_floats * static_cast<size_t>(y);
-    for (int32_t x = 0; x < width; ++x) {
-      const Span& s = columns[static_cast<size_t>(x)];
-      float b = 0, g = 0, r = 0;
-      for (size_t k = 0; k < s.weights.size(); ++k) {
-        float pb, pg, pr;
-        pixel(in, src, s.first + static_cast<int32_t>(k), pb, pg, pr);
-        b += pb * s.weights[k];
-        g += pg * s.weights[k];
-        r += pr * s.weights[k];
-      }
-      dst[3 * x] = b;
-      dst[3 * x + 1] = g;
-      dst[3 * x + 2] = r;
-    }
-  }
+  int32_t across_row = -1;  // the source row `across` holds: a row split between two new rows is shrunk once
   for (int32_t y = 0; y < height; ++y) {
-    const Span& s = rows[static_cast<size_t>(y)];
-    uint8_t* q = out.row(y);
-    for (size_t i = 0; i < row_floats; ++i) {
-      float v = 0;
-      for (size_t k = 0; k < s.weights.size(); ++k)
-        v += across[row_floats * (static_cast<size_t>(s.first) + k) + i] * s.weights[k];
-      q[i] = static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+    const Span& down = rows[static_cast<size_t>(y)];
+    std::fill(sum, sum + row_floats, 0.0f);
+    for (size_t k = 0; k < down.weights.size(); ++k) {
+      const int32_t source_row = down.first + static_cast<int32_t>(k);
+      if (source_row != across_row) shrink_row(in, source_row, columns, across);
+      across_row = source_row;
+      const float w = down.weights[k];
+      for (size_t i = 0; i < row_floats; ++i) sum[i] += across[i] * w;
     }
+    uint8_t* q = out.row(y);
+    for (size_t i = 0; i < row_floats; ++i) q[i] = static_cast<uint8_t>(std::clamp(sum[i] + 0.5f, 0.0f, 255.0f));
   }
   return true;
 }
