@@ -54,16 +54,9 @@ int quality(const std::vector<std::string>& photos) {
       std::printf("cannot decode %s\n", path.c_str());
       continue;
     }
-    const Pixels a = drawn(full, target), b = drawn(scaled, target);
-    long long sum = 0;
-    int largest = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i)
-      for (int shift : {0, 8, 16}) {
-        const int d = std::abs(static_cast<int>((a.rgb[i] >> shift) & 0xFF) - static_cast<int>((b.rgb[i] >> shift) & 0xFF));
-        sum += d;
-        largest = std::max(largest, d);
-      }
-    const double mean = static_cast<double>(sum) / (a.rgb.size() * 3);
+    const ChannelDifference d = channel_difference(drawn(full, target), drawn(scaled, target));
+    const double mean = d.mean;
+    const int largest = d.largest;
     std::printf("%-60s %5d x %-5d decoded %4d x %-4d  mean %.2f  largest %d\n", path.c_str(), full.width, full.height,
                 scaled.image.width, scaled.image.height, mean, largest);
     worst_mean = std::max(worst_mean, mean);

@@ -50,12 +50,7 @@ class GifWriter {
       for (count += 9; count >= 8; count -= 8, bits >>= 8) packed.push_back(uint8_t(bits));
     }
     if (count > 0) packed.push_back(uint8_t(bits));
-    for (size_t at = 0; at < packed.size(); at += 255) {
-      const size_t n = std::min<size_t>(255, packed.size() - at);
-      bytes_.push_back(uint8_t(n));
-      bytes_.insert(bytes_.end(), packed.begin() + at, packed.begin() + at + n);
-    }
-    bytes_.push_back(0);
+    put_sub_blocks(packed);
     return *this;
   }
   // The image compressed as a GIF encoder does (giflib's order of code-size changes and
@@ -101,12 +96,7 @@ class GifWriter {
     output(current);
     output(clear + 1);
     if (count > 0) packed.push_back(uint8_t(bits));
-    for (size_t at = 0; at < packed.size(); at += 255) {
-      const size_t n = std::min<size_t>(255, packed.size() - at);
-      bytes_.push_back(uint8_t(n));
-      bytes_.insert(bytes_.end(), packed.begin() + at, packed.begin() + at + n);
-    }
-    bytes_.push_back(0);
+    put_sub_blocks(packed);
     return *this;
   }
   GifWriter& raw(const std::vector<uint8_t>& b) {
@@ -120,6 +110,15 @@ class GifWriter {
     int bits = 0;
     while ((size_t(2) << bits) < n) ++bits;
     return bits;
+  }
+  // Coded data as sub-blocks of at most 255 bytes, then the block terminator.
+  void put_sub_blocks(const std::vector<uint8_t>& packed) {
+    for (size_t at = 0; at < packed.size(); at += 255) {
+      const size_t n = std::min<size_t>(255, packed.size() - at);
+      bytes_.push_back(uint8_t(n));
+      bytes_.insert(bytes_.end(), packed.begin() + at, packed.begin() + at + n);
+    }
+    bytes_.push_back(0);
   }
   void put16(uint16_t v) { bytes_.insert(bytes_.end(), {uint8_t(v), uint8_t(v >> 8)}); }
   void put_table(const std::vector<uint32_t>& rgb) {

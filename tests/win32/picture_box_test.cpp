@@ -259,20 +259,11 @@ TEST(AvatarBox, ScaledPhotoLooksLikeTheFullDecodeDrawnTheSameWay) {
     ASSERT_EQ(decode_picture(file.data(), file.size(), false, scaled, DrawTarget{c.mode, c.width, c.height}),
               DecodeError::None);
     EXPECT_EQ(scaled.image.width, jpeg_scaled_length(640, c.eighths)) << "mode " << c.mode << ", " << c.width;
-    const Pixels a = drawn(full), b = drawn(scaled);
-    long long sum = 0;
-    int worst = 0;
-    for (size_t i = 0; i < a.rgb.size(); ++i)
-      for (int shift : {0, 8, 16}) {
-        const int d = std::abs(static_cast<int>((a.rgb[i] >> shift) & 0xFF) - static_cast<int>((b.rgb[i] >> shift) & 0xFF));
-        sum += d;
-        worst = std::max(worst, d);
-      }
-    const double mean = static_cast<double>(sum) / (a.rgb.size() * 3);
-    EXPECT_LE(mean, 2.0) << "mode " << c.mode << ", " << c.width << " x " << c.height;
-    EXPECT_LE(worst, 32) << "mode " << c.mode << ", " << c.width << " x " << c.height;
+    const ChannelDifference d = channel_difference(drawn(full), drawn(scaled));
+    EXPECT_LE(d.mean, 2.0) << "mode " << c.mode << ", " << c.width << " x " << c.height;
+    EXPECT_LE(d.largest, 32) << "mode " << c.mode << ", " << c.width << " x " << c.height;
     printf("mode %d in %d x %d: decoded %d x %d of 640 x 427, mean difference %.2f, largest %d\n", c.mode,
-           c.width, c.height, scaled.image.width, scaled.image.height, mean, worst);
+           c.width, c.height, scaled.image.width, scaled.image.height, d.mean, d.largest);
   }
   ReleaseDC(nullptr, screen);
 }

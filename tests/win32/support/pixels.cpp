@@ -1,5 +1,8 @@
 #include "support/pixels.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 Pixels Pixels::crop(int x, int y, int w, int h) const {
   Pixels p;
   p.width = w;
@@ -60,4 +63,18 @@ void pump_messages(int ms) {
     }
     Sleep(5);
   } while (static_cast<LONG>(until - GetTickCount()) > 0);
+}
+
+ChannelDifference channel_difference(const Pixels& a, const Pixels& b) {
+  ChannelDifference d;
+  if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return ChannelDifference{255, 255};
+  long long sum = 0;
+  for (size_t i = 0; i < a.rgb.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int one = std::abs(static_cast<int>((a.rgb[i] >> shift) & 0xFF) - static_cast<int>((b.rgb[i] >> shift) & 0xFF));
+      sum += one;
+      d.largest = std::max(d.largest, one);
+    }
+  d.mean = static_cast<double>(sum) / (static_cast<double>(a.rgb.size()) * 3);
+  return d;
 }

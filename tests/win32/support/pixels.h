@@ -19,5 +19,13 @@ Pixels capture_window(HWND window);
 Pixels pixels_of_bitmap(HDC dc, HBITMAP bitmap, int width, int height);
 // Number of pixels that differ.
 int count_differences(const Pixels& a, const Pixels& b);
+
+// How far apart two pictures of one size are, per colour channel: the mean and the largest
+// difference, in levels.
+struct ChannelDifference {
+  double mean = 0;
+  int largest = 0;
+};
+ChannelDifference channel_difference(const Pixels& a, const Pixels& b);
 // Dispatches pending messages for about `ms` milliseconds (paints complete).
 void pump_messages(int ms = 100);
