@@ -8,46 +8,14 @@
 #include <string>
 
 #include "ui/memory_policy.h"
-
 #include "ui/win32_handles.h"
 
 namespace kestrune {
 
-ReadFailure read_file(const std::string& path, ByteSet& bytes) {
-  bytes.clear();
-  if (path.empty()) return ReadFailure::Unreadable;
-  // Others may read the file meanwhile, but not write it.
-  UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return ReadFailure::Unreadable;
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart <= 0) return ReadFailure::Unreadable;
-  // The stated size, so a sparse file over the limit is refused before anything is read.
-  if (static_cast<uint64_t>(size.QuadPart) > kMaxReadFileSize) return ReadFailure::TooLarge;
-  try {
-    FileSizedAllocations file_sized;
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-  } catch (const std::bad_alloc&) {
-    return ReadFailure::OutOfMemory;
-  }
-  size_t total = 0;
-  while (total < bytes.size()) {
-    DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - total, 1u << 24));
-    if (!ReadFile(file.get(), bytes.data() + total, want, &got, nullptr)) {
-      ByteSet().swap(bytes);
-      return ReadFailure::Unreadable;
-    }
-    if (got == 0) break;  // the file shrank: keep what arrived
-    total += got;
-  }
-  bytes.resize(total);
-  return ReadFailure::None;
-}
-
 ByteSet read_file(const std::string& path) {
+  FileReader file(path);
   ByteSet bytes;
-  read_file(path, bytes);
+  file.finish(bytes);  // left empty when the file could not be read
   return bytes;
 }
 

@@ -14,9 +14,7 @@
 
 namespace kestrune {
 
-// Reads the whole file into `bytes` (left empty on failure). Short reads keep what arrived.
-ReadFailure read_file(const std::string& path, ByteSet& bytes);
-// The same without the reason: an empty byte set when the file cannot be read.
+// The whole file, or an empty byte set when it cannot be read (FileReader below says why).
 ByteSet read_file(const std::string& path);
 
 // A file read on a thread of its own, a chunk at a time, while a decoder takes its bytes as

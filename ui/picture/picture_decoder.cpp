@@ -9,6 +9,17 @@
 
 namespace kestrune {
 
+namespace {
+
+// A JPEG's size for the layout is its own, whatever scale its pixels were decoded at.
+void set_jpeg_size(DecodedPicture& out, int32_t full_width, int32_t full_height) {
+  out.width = full_width;
+  out.height = full_height;
+  out.reduced = out.image.width < full_width || out.image.height < full_height;
+}
+
+}  // namespace
+
 DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
                            DecodedPicture& out, const DrawTarget& target) {
   out = DecodedPicture();
@@ -36,11 +47,7 @@ DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation
   const bool icon = kind == PictureKind::Icon || kind == PictureKind::Cursor;
   out.width = icon ? out.icon.width : out.image.width;  // a GIF still is screen-sized
   out.height = icon ? out.icon.height : out.image.height;
-  if (kind == PictureKind::Jpeg) {
-    out.width = full_width;
-    out.height = full_height;
-    out.reduced = out.image.width < full_width || out.image.height < full_height;
-  }
+  if (kind == PictureKind::Jpeg) set_jpeg_size(out, full_width, full_height);
   return DecodeError::None;
 }
 
@@ -65,9 +72,7 @@ DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, Decod
     return e;
   }
   out.kind = PictureKind::Jpeg;
-  out.width = full_width;
-  out.height = full_height;
-  out.reduced = out.image.width < full_width || out.image.height < full_height;
+  set_jpeg_size(out, full_width, full_height);
   return DecodeError::None;
 }
 

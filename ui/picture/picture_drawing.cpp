@@ -16,17 +16,9 @@ void set_picture_stretch_mode(HDC dc) {
   }
 }
 
-bool draw_image(HDC dc, const Image& image, const DestRect& dest) {
-  if (image.empty() || dest.width <= 0 || dest.height <= 0) return true;  // nothing to draw
-  // Shrinking is done by area here; the system's stretch is left only to enlarge.
-  const int32_t width = std::min(image.width, dest.width), height = std::min(image.height, dest.height);
-  if (width < image.width || height < image.height) {
-    Image shrunk;
-    return resample_area(image, width, height, shrunk) && stretch_image(dc, shrunk, dest);
-  }
-  return stretch_image(dc, image, dest);
-}
+namespace {
 
+// The system's stretch alone (StretchDIBits, halftone on displays of more than 16 bits).
 bool stretch_image(HDC dc, const Image& image, const DestRect& dest) {
   if (image.empty() || dest.width <= 0 || dest.height <= 0) return true;
   struct {
@@ -53,5 +45,19 @@ bool stretch_image(HDC dc, const Image& image, const DestRect& dest) {
                        image.pixels.get(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
                        SRCCOPY) != 0;
 }
+
+}  // namespace
+
+bool draw_image(HDC dc, const Image& image, const DestRect& dest) {
+  if (image.empty() || dest.width <= 0 || dest.height <= 0) return true;  // nothing to draw
+  // Shrinking is done by area here; the system's stretch is left only to enlarge.
+  const int32_t width = std::min(image.width, dest.width), height = std::min(image.height, dest.height);
+  if (width < image.width || height < image.height) {
+    Image shrunk;
+    return resample_area(image, width, height, shrunk) && stretch_image(dc, shrunk, dest);
+  }
+  return stretch_image(dc, image, dest);
+}
+
 
 }  // namespace kestrune

@@ -16,7 +16,5 @@ void set_picture_stretch_mode(HDC dc);
 // (out of memory for a large picture).
 bool draw_image(HDC dc, const Image& image, const DestRect& dest);
 
-// The system's stretch alone (StretchDIBits, halftone on displays of more than 16 bits).
-bool stretch_image(HDC dc, const Image& image, const DestRect& dest);
 
 }  // namespace kestrune
