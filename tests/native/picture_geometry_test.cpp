@@ -32,6 +32,11 @@ TEST(PictureDisplayMode, Rectangles) {
       {3, 100, 100, 200, 100, {0, 25, 100, 50}},  // modes above 2 act as 2
       {-1, 100, 100, 200, 100, {0, 0, 200, 100}},
       {2, 100, 100, 0, 10, {0, 0, 0, 0}},         // no picture to place
+      // Exact ratios: a rounded 54 / 6000 gave 53.99... (53) on x86-64, 54 with x87.
+      {2, 54, 56, 6000, 4000, {0, 10, 54, 36}},
+      {2, 54, 56, 73, 60, {0, 6, 54, 44}},
+      {2, 56, 54, 4000, 6000, {10, 0, 36, 54}},
+      {2, 3, 3, 2147483647, 2147483646, {0, 0, 3, 2}},  // products beyond 32 bits
   };
   for (const Case& c : cases) {
     const DestRect r = destination_rect(c.mode, c.box_w, c.box_h, c.pic_w, c.pic_h);

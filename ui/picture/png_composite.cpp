@@ -5,15 +5,16 @@
 
 #include "ui/picture/image_limits.h"
 
+#if (defined(__i386__) && defined(__GNUC__) && !defined(__SSE2_MATH__)) || \
+    (defined(_M_IX86) && defined(_M_IX86_FP) && _M_IX86_FP < 2)
+#error "32-bit x86 builds need SSE2 floating point (-msse2 -mfpmath=sse, MSVC /arch:SSE2)"
+#endif
+
 namespace kestrune {
 namespace {
 
-// The result depends on single-precision rounding at every step. 32-bit x86 code that
-// uses the x87 unit would keep extra precision and give other values, so this
-// function is compiled for SSE there.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__i386__)
-__attribute__((target("sse2,fpmath=sse")))
-#endif
+// The result depends on single-precision rounding at every step, so every build does
+// its floating point in SSE registers (the i686 one too: -mfpmath=sse), never the x87 unit.
 uint8_t blend(uint8_t alpha, uint8_t c, uint8_t b) {
   const float k = 1.0f / 255.0f;
   const float ak = static_cast<float>(alpha) * k;
