@@ -41,7 +41,7 @@ kestrune_desktop_start() {
     local state
     state=$(mktemp -d "${TMPDIR:-/tmp}/kestrune-xvfb.XXXXXX")
     # -displayfd: Xvfb takes the first free display itself and reports it once it is ready.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$state/display" >"$state/log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$state/display" </dev/null >"$state/log" 2>&1 &
     KESTRUNE_XVFB_PID=$!
     local waited=0
     while [ ! -s "$state/display" ]; do

@@ -2,8 +2,8 @@
 
 #include <ole2.h>
 
-
 #include "dropped_data.h"
+#include "time_limits.h"
 #include "support.h"
 
 namespace e2e {
@@ -62,13 +62,13 @@ void send_mouse(DWORD flags, POINT at) {
 DragSource::DragSource() {
   ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   thread_ = CreateThread(nullptr, 0, thread_main, this, 0, nullptr);
-  if (WaitForSingleObject(ready_, 10000) != WAIT_OBJECT_0 || !window_)
+  if (WaitForSingleObject(ready_, test_support::time_limit(10000)) != WAIT_OBJECT_0 || !window_)
     throw Failure("the drag source window was not created");
 }
 
 DragSource::~DragSource() {
   if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(thread_, 5000) != WAIT_OBJECT_0) TerminateThread(thread_, 1);
+  if (WaitForSingleObject(thread_, test_support::time_limit(5000)) != WAIT_OBJECT_0) TerminateThread(thread_, 1);
   CloseHandle(thread_);
   CloseHandle(ready_);
 }

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "time_limits.h"
 #include "window_search.h"
 
 #include <algorithm>
@@ -72,7 +73,27 @@ std::string icon_of(HWND box) {
 }  // namespace
 
 std::string printable(const std::string& bytes) {
+  // Code page 936 text is shown as UTF-8, which is what the terminals and CTest logs that
+  // read this output show; control characters and bytes that are no text are escapes.
   std::string out;
+  const int wide_length = bytes.empty() ? 0
+      : MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (wide_length > 0) {
+    std::wstring wide(static_cast<size_t>(wide_length), L'\0');
+    MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), &wide[0], wide_length);
+    for (const wchar_t c : wide) {
+      if (c < 0x20 || c == 0x7F) {
+        char buf[8];
+        snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(c));
+        out += buf;
+      } else {
+        char utf8[8];
+        const int n = WideCharToMultiByte(CP_UTF8, 0, &c, 1, utf8, sizeof utf8, nullptr, nullptr);
+        out.append(utf8, static_cast<size_t>(n > 0 ? n : 0));
+      }
+    }
+    return out;
+  }
   for (unsigned char c : bytes) {
     if (c >= 0x20 && c < 0x7F && c != '\\') {
       out += static_cast<char>(c);
@@ -103,9 +124,10 @@ int failures() { return g_failures; }
 
 bool wait_until(const std::function<bool()>& pred, DWORD ms) {
   const DWORD start = GetTickCount();
+  const DWORD limit = test_support::time_limit(ms);
   for (;;) {
     if (pred()) return true;
-    if (GetTickCount() - start >= ms) return false;
+    if (GetTickCount() - start >= limit) return false;
     Sleep(15);
   }
 }
@@ -199,7 +221,8 @@ Program::~Program() {
 bool Program::running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
 
 DWORD Program::wait_exit(DWORD ms) {
-  if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) throw Failure("the program did not end");
+  if (WaitForSingleObject(pi_.hProcess, test_support::time_limit(ms)) != WAIT_OBJECT_0)
+    throw Failure("the program did not end");
   DWORD code = 0;
   GetExitCodeProcess(pi_.hProcess, &code);
   return code;
@@ -208,7 +231,7 @@ DWORD Program::wait_exit(DWORD ms) {
 void Program::kill() {
   if (running()) {
     TerminateProcess(pi_.hProcess, 99);
-    WaitForSingleObject(pi_.hProcess, 5000);
+    WaitForSingleObject(pi_.hProcess, test_support::time_limit(5000));
   }
 }
 
@@ -279,7 +302,7 @@ std::string windows_covering(HWND top_level) {
 void set_watchdog_target(Program* program) { g_watched = program; }
 
 void start_watchdog(DWORD ms) {
-  g_watchdog_ms = ms;
+  g_watchdog_ms = test_support::time_limit(ms);
   CreateThread(nullptr, 0, watchdog_main, nullptr, 0, nullptr);
 }
 

@@ -21,7 +21,7 @@ struct Failure : std::runtime_error {
 void check(bool ok, const std::string& what);
 void check_bytes(const std::string& actual, const std::string& expected, const std::string& what);
 int failures();
-std::string printable(const std::string& bytes);  // non-ASCII bytes as \xNN
+std::string printable(const std::string& bytes);  // code page 936 text as UTF-8, else \xNN escapes
 
 // Child-window ids of the main window's controls (created in control-number order).
 namespace ids {
