@@ -74,25 +74,25 @@ void FileReader::read_all() {
     if (!ReadFile(file_.get(), chunk.get(), want, &got, nullptr)) ok = false;
     if (!ok || got == 0) break;  // the file shrank: what arrived is all there is
     bytes_.insert(bytes_.end(), chunk.get(), chunk.get() + got);
-    AcquireSRWLockExclusive(&lock_);
-    available_.store(bytes_.size(), std::memory_order_release);
-    ReleaseSRWLockExclusive(&lock_);
+    {
+      SrwExclusive hold(lock_);
+      available_.store(bytes_.size(), std::memory_order_release);
+    }
     WakeAllConditionVariable(&arrived_);
   }
-  AcquireSRWLockExclusive(&lock_);
-  read_ok_ = ok;
-  ended_ = true;
-  ReleaseSRWLockExclusive(&lock_);
+  {
+    SrwExclusive hold(lock_);
+    read_ok_ = ok;
+    ended_ = true;
+  }
   WakeAllConditionVariable(&arrived_);
 }
 
 size_t FileReader::wait_for_more(size_t have) {
-  AcquireSRWLockExclusive(&lock_);
+  SrwExclusive hold(lock_);
   while (!ended_ && available_.load(std::memory_order_acquire) <= have)
-    SleepConditionVariableSRW(&arrived_, &lock_, INFINITE, 0);
-  const size_t now = available_.load(std::memory_order_acquire);
-  ReleaseSRWLockExclusive(&lock_);
-  return now;
+    SleepConditionVariableSRW(&arrived_, hold.lock(), INFINITE, 0);
+  return available_.load(std::memory_order_acquire);
 }
 
 bool FileReader::finish(ByteSet& bytes) {

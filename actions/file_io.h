@@ -8,7 +8,7 @@
 #include <string>
 
 #include "actions/file_limits.h"
-#include "ui/picture/byte_stream.h"
+#include "ui/picture/core/byte_stream.h"
 #include "ui/property_value.h"
 #include "ui/win32_handles.h"
 

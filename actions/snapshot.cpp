@@ -67,9 +67,11 @@ ByteSet snapshot_window(HWND window, int width, int height) {
     previous = SelectPalette(screen.get(), palette.get(), FALSE);
     RealizePalette(screen.get());
   }
+  // A window-sized buffer is the program's own memory: running out of it is fatal
+  // (ui/memory_policy.h), never a failed capture.
   ByteSet snapshot;
   bool ok = false;
-  try {
+  {
     // Ask for the header alone first; it tells the image size.
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
@@ -94,8 +96,6 @@ ByteSet snapshot_window(HWND window, int width, int height) {
       const auto file_header = bmp_file_header(static_cast<uint32_t>(block_size), info->biSize, info->biBitCount);
       std::memcpy(snapshot.data(), file_header.data(), file_header.size());
     }
-  } catch (const std::bad_alloc&) {
-    ok = false;
   }
   if (palette) SelectPalette(screen.get(), previous, FALSE);
   if (!ok) return {};

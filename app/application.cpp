@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "app/fatal_error.h"
-#include "app/main_window_events.h"
 #include "app/shell_texts.h"
 #include "app/startup_steps.h"
 #include "ui/main_window.h"
@@ -34,12 +33,11 @@ int run_message_loop(MainWindow& window) {
 
 }  // namespace
 
-int run_application() {
+int run_application(MainWindowEvents events) {
   size_t count = 0;
   const StartupStep* steps = startup_steps(count);
   for (size_t i = 0; i < count; ++i) steps[i].run();
 
-  MainWindowEvents events = main_window_events(Greeting::WelcomeBox);
   events.destroyed = on_main_window_destroyed;
   auto window = std::make_unique<MainWindow>(std::move(events));
   if (!window->build()) fatal_error(texts::kMainWindowFailed, 0);

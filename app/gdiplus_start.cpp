@@ -14,15 +14,6 @@ namespace kestrune {
 
 namespace {
 
-// The external entry table: one entry, filled at its first use.
-struct ExternalEntry {
-  const char* library;
-  const char* entry;
-  HMODULE module;
-  FARPROC address;
-};
-ExternalEntry g_gdiplus_startup = {"GdiPlus.dll", "GdiplusStartup", nullptr, nullptr};
-
 // Written by GdiplusStartup, never read. A ULONG_PTR: pointer-sized in a 64-bit program.
 ULONG_PTR g_gdiplus_token = 0;
 
@@ -38,32 +29,27 @@ static_assert(sizeof(StartupInput) == (sizeof(void*) == 4 ? 16 : 24),
 
 using StartupFn = int(WINAPI*)(ULONG_PTR* token, const StartupInput* input, void* output);
 
-FARPROC resolve(ExternalEntry& e) {
-  if (e.address) return e.address;
+// GdiPlus.dll from the program's directory first, then the system's. It is never unloaded:
+// GDI+ is started and never shut down, and its background thread runs inside it.
+FARPROC gdiplus_startup_entry() {
+  const char kLibrary[] = "GdiPlus.dll", kEntry[] = "GdiplusStartup";
   HMODULE module = nullptr;
-  if (auto dir = run_directory()) module = LoadLibraryA((*dir + "\\" + e.library).c_str());
-  if (!module) module = LoadLibraryA(e.library);
-  FARPROC address = module ? GetProcAddress(module, e.entry) : nullptr;
-  if (!address) fatal_error(missing_entry_message(e.library, e.entry), 0);
-  e.module = module;
-  e.address = address;
+  if (auto dir = run_directory()) module = LoadLibraryA((*dir + "\\" + kLibrary).c_str());
+  if (!module) module = LoadLibraryA(kLibrary);
+  FARPROC address = module ? GetProcAddress(module, kEntry) : nullptr;
+  if (!address) fatal_error(missing_entry_message(kLibrary, kEntry), 0);
   return address;
 }
 
 }  // namespace
 
 void start_gdiplus() {
-  auto startup = reinterpret_cast<StartupFn>(reinterpret_cast<void*>(resolve(g_gdiplus_startup)));
+  auto startup = reinterpret_cast<StartupFn>(reinterpret_cast<void*>(gdiplus_startup_entry()));
   auto* input = static_cast<StartupInput*>(std::calloc(1, sizeof(StartupInput)));
   if (!input) fatal_error(out_of_memory_message(sizeof(StartupInput)), 0);
   input->version = 1;
   startup(&g_gdiplus_token, input, nullptr);  // status ignored on purpose
   std::free(input);
-}
-
-void clear_external_entries() {
-  g_gdiplus_startup.module = nullptr;
-  g_gdiplus_startup.address = nullptr;
 }
 
 }  // namespace kestrune

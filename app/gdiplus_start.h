@@ -7,7 +7,4 @@ namespace kestrune {
 // status GdiplusStartup returns is ignored.
 void start_gdiplus();
 
-// Clears the external entry table (the library stays loaded: GDI+ is never shut down).
-void clear_external_entries();
-
 }  // namespace kestrune

@@ -8,7 +8,6 @@ list(APPEND WIN32_SOURCES
   app/application.cpp
   app/fatal_error.cpp
   app/gdiplus_start.cpp
-  app/main_window_events.cpp
   app/message_box.cpp
   app/run_directory.cpp
   app/startup_steps.cpp

@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include <iterator>
+#include <memory>
 
 #include "app/fatal_error.h"
 #include "app/gdiplus_start.h"
@@ -16,7 +17,18 @@ namespace kestrune {
 
 namespace {
 
-bool g_ole_initialised = false;
+// OLE for this thread, from the start-up step to release_startup_resources().
+class OleSession {
+ public:
+  OleSession() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
+  ~OleSession() { if (ok_) OleUninitialize(); }
+  OleSession(const OleSession&) = delete;
+  OleSession& operator=(const OleSession&) = delete;
+
+ private:
+  bool ok_;
+};
+std::unique_ptr<OleSession> g_ole;
 
 // The layout is compiled in; what can be missing is the pictures it names.
 void check_layout() {
@@ -29,7 +41,7 @@ const StartupStep kSteps[] = {
     // Decoding the stored pictures takes as long as the rest of start-up: it runs alongside.
     {"stored pictures decoded on a thread", start_preparing_stored_pictures},
     {"clean-up for fatal errors", [] { set_fatal_cleanup(release_startup_resources); }},
-    {"OleInitialize", [] { g_ole_initialised = SUCCEEDED(OleInitialize(nullptr)); }},
+    {"OleInitialize", [] { g_ole = std::make_unique<OleSession>(); }},
     {"run directory", record_run_directory},
     {"layout pictures present", check_layout},
     {"GdiPlus.dll and GdiplusStartup", start_gdiplus},
@@ -44,9 +56,7 @@ const StartupStep* startup_steps(size_t& count) {
 
 void release_startup_resources() {
   stop_preparing_stored_pictures();
-  clear_external_entries();
-  if (g_ole_initialised) OleUninitialize();
-  g_ole_initialised = false;
+  g_ole.reset();
 }
 
 }  // namespace kestrune

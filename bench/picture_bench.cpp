@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "photo_like.h"
-#include "ui/picture/bmp_decoder.h"
-#include "ui/picture/gif_animation.h"
-#include "ui/picture/gif_decoder.h"
-#include "ui/picture/jpeg_decoder.h"
-#include "ui/picture/pcx_decoder.h"
-#include "ui/picture/png_decoder.h"
+#include "ui/picture/core/bmp_decoder.h"
+#include "ui/picture/core/gif_animation.h"
+#include "ui/picture/core/gif_decoder.h"
+#include "ui/picture/core/jpeg_decoder.h"
+#include "ui/picture/core/pcx_decoder.h"
+#include "ui/picture/core/png_decoder.h"
 #include "tests/reference/giflib_memory.h"
 
 #include "tests/reference/stb_image_impl.h"

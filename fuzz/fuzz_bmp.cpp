@@ -1,5 +1,5 @@
 // Fuzzes the BMP decoder.
-#include "ui/picture/bmp_decoder.h"
+#include "ui/picture/core/bmp_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrune::Image img;

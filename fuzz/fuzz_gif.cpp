@@ -1,6 +1,6 @@
 // Fuzzes the GIF still decoder and a bounded run of playback steps.
-#include "ui/picture/gif_animation.h"
-#include "ui/picture/gif_decoder.h"
+#include "ui/picture/core/gif_animation.h"
+#include "ui/picture/core/gif_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrune::Image img;

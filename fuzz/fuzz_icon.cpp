@@ -1,7 +1,7 @@
 // Fuzzes the icon directory choice; the chosen range must lie inside the input.
 #include <cstdlib>
 
-#include "ui/picture/icon_directory.h"
+#include "ui/picture/core/icon_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrune::IconChoice choice;

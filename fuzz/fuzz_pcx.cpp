@@ -1,5 +1,5 @@
 // Fuzzes the PCX decoder.
-#include "ui/picture/pcx_decoder.h"
+#include "ui/picture/core/pcx_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrune::Image img;

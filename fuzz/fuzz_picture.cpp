@@ -1,7 +1,7 @@
 // Fuzzes the picture box's one entry point: recognition and every decoder, JPEG and
 // PNG through their libraries, and PNG compositing.
-#include "ui/picture/picture_decoder.h"
-#include "ui/picture/png_composite.h"
+#include "ui/picture/core/picture_decoder.h"
+#include "ui/picture/core/png_composite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrune::DecodedPicture picture;

@@ -1,5 +1,7 @@
 #include "ui/control.h"
 
+#include "ui/control_numbers.h"
+
 namespace kestrune {
 
 namespace {
@@ -97,12 +99,12 @@ PropertyValue Control::get_property(int property) const {
   GetWindowRect(hwnd_, &r);
   MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
   switch (property) {
-    case 0: return int32_t{r.left};
-    case 1: return int32_t{r.top};
-    case 2: return int32_t{r.right - r.left};
-    case 3: return int32_t{r.bottom - r.top};
-    case 5: return int32_t{visible_ ? 1 : 0};
-    case 6: return int32_t{IsWindowEnabled(hwnd_) ? 0 : 1};
+    case props::kLeft: return int32_t{r.left};
+    case props::kTop: return int32_t{r.top};
+    case props::kWidth: return int32_t{r.right - r.left};
+    case props::kHeight: return int32_t{r.bottom - r.top};
+    case props::kVisible: return int32_t{visible_ ? 1 : 0};
+    case props::kDisabled: return int32_t{IsWindowEnabled(hwnd_) ? 0 : 1};
     default: return {};
   }
 }
@@ -110,20 +112,20 @@ PropertyValue Control::get_property(int property) const {
 void Control::set_property(int property, PropertyValue value) {
   const int32_t v = as_int(value);
   switch (property) {
-    case 0: case 1: case 2: case 3: {
+    case props::kLeft: case props::kTop: case props::kWidth: case props::kHeight: {
       RECT r{};
       GetWindowRect(hwnd_, &r);
       MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&r), 2);
       LONG x = r.left, y = r.top, w = r.right - r.left, h = r.bottom - r.top;
-      (property == 0 ? x : property == 1 ? y : property == 2 ? w : h) = v;
+      (property == props::kLeft ? x : property == props::kTop ? y : property == props::kWidth ? w : h) = v;
       SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }
-    case 5:
+    case props::kVisible:
       visible_ = v != 0;
       ShowWindow(hwnd_, visible_ ? SW_SHOW : SW_HIDE);
       break;
-    case 6:
+    case props::kDisabled:
       EnableWindow(hwnd_, v == 0);
       break;
     default:

@@ -1,5 +1,7 @@
 #include "ui/drop_target.h"
 
+#include "ui/control_numbers.h"
+
 namespace kestrune {
 
 namespace {
@@ -45,16 +47,17 @@ void DropTarget::revoke() {
 }
 
 PropertyValue DropTarget::get_property(int property) const {
-  if (property >= 8 && property <= 11) return int32_t{object_.accept[property - 8] ? 1 : 0};
+  if (property >= props::kAcceptText && property <= props::kAcceptFiles)
+    return int32_t{object_.accept[property - props::kAcceptText] ? 1 : 0};
   return Control::get_property(property);
 }
 
 void DropTarget::set_property(int property, PropertyValue value) {
-  if (property >= 8 && property <= 11) {
-    object_.accept[property - 8] = as_int(value) != 0;
+  if (property >= props::kAcceptText && property <= props::kAcceptFiles) {
+    object_.accept[property - props::kAcceptText] = as_int(value) != 0;
     return;
   }
-  if (property == 5) {  // the flag is kept, the window stays hidden
+  if (property == props::kVisible) {  // the flag is kept, the window stays hidden
     visible_ = as_int(value) != 0;
     return;
   }

@@ -109,10 +109,12 @@ void DropTargetObject::deliver_text(IDataObject* data, CLIPFORMAT format, DropEv
   MediumGuard m;
   if (data->GetData(&f, &m.medium) != S_OK || m.medium.tymed != TYMED_HGLOBAL) return;
   const SIZE_T size = GlobalSize(m.medium.hGlobal);
-  const auto* bytes = static_cast<const char*>(GlobalLock(m.medium.hGlobal));
-  if (!bytes) return;
-  std::string text(bytes, size);
-  GlobalUnlock(m.medium.hGlobal);
+  std::string text;
+  {
+    GlobalLockGuard locked(m.medium.hGlobal);
+    if (!locked.get()) return;
+    text.assign(static_cast<const char*>(locked.get()), size);
+  }
   const size_t end = text.find('\0');
   if (end != std::string::npos) text.resize(end);
   if (deliver) deliver(event, text);

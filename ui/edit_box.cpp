@@ -4,6 +4,7 @@
 
 #include "ui/fonts.h"
 #include "ui/keyboard_rules.h"
+#include "ui/control_numbers.h"
 
 namespace kestrune {
 
@@ -33,7 +34,7 @@ bool EditBox::create(HWND parent, int child_id) {
 }
 
 PropertyValue EditBox::get_property(int property) const {
-  if (property != 8) return Control::get_property(property);
+  if (property != props::kText) return Control::get_property(property);
   const int length = GetWindowTextLengthA(hwnd_);
   if (length <= 0) return {};
   std::string text(static_cast<size_t>(length) + 1, '\0');

@@ -6,12 +6,12 @@
 namespace kestrune {
 
 struct MainWindowEvents {
-  std::function<void()> created;          // main window, before it is first shown
-  std::function<void()> destroyed;        // main window destroyed
-  std::function<void()> button1_clicked;  // "生成！"
-  std::function<void()> button2_clicked;  // "保存图片"
-  std::function<void()> button3_clicked;  // link
-  std::function<void()> button4_clicked;  // "关于程序"
+  std::function<void()> created;           // main window, before it is first shown
+  std::function<void()> destroyed;         // main window destroyed
+  std::function<void()> generate_clicked;  // 按钮1 "生成！"
+  std::function<void()> save_clicked;      // 按钮2 "保存图片"
+  std::function<void()> link_clicked;      // 按钮3, the link
+  std::function<void()> about_clicked;     // 按钮4 "关于程序"
   std::function<void(const std::string&)> files_dropped;  // 拖放对象1, event 3
 };
 

@@ -173,8 +173,8 @@ void MainWindow::restore_focus() {
 void MainWindow::on_command(int child_id, int code) {
   if (code != BN_CLICKED) return;
   const std::pair<uint32_t, const std::function<void()>*> buttons[] = {
-      {ids::kButton1, &events_.button1_clicked}, {ids::kButton2, &events_.button2_clicked},
-      {ids::kButton3, &events_.button3_clicked}, {ids::kButton4, &events_.button4_clicked}};
+      {ids::kButton1, &events_.generate_clicked}, {ids::kButton2, &events_.save_clicked},
+      {ids::kButton3, &events_.link_clicked}, {ids::kButton4, &events_.about_clicked}};
   for (const auto& [number, handler] : buttons)
     if (child_window_id(number) == child_id && *handler) (*handler)();
 }

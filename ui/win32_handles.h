@@ -97,6 +97,34 @@ class Lock {
   CriticalSection& cs_;
 };
 
+// A slim reader-writer lock held exclusively for one scope; a condition variable can wait
+// on it (SleepConditionVariableSRW with lock()).
+class SrwExclusive {
+ public:
+  explicit SrwExclusive(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+  ~SrwExclusive() { ReleaseSRWLockExclusive(&lock_); }
+  SrwExclusive(const SrwExclusive&) = delete;
+  SrwExclusive& operator=(const SrwExclusive&) = delete;
+  SRWLOCK* lock() { return &lock_; }
+
+ private:
+  SRWLOCK& lock_;
+};
+
+// A global memory block locked for one scope (get() is null when locking failed).
+class GlobalLockGuard {
+ public:
+  explicit GlobalLockGuard(HGLOBAL block) : block_(block), data_(GlobalLock(block)) {}
+  ~GlobalLockGuard() { if (data_) GlobalUnlock(block_); }
+  GlobalLockGuard(const GlobalLockGuard&) = delete;
+  GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
+  void* get() const { return data_; }
+
+ private:
+  HGLOBAL block_;
+  void* data_;
+};
+
 // A kernel handle whose "none" is INVALID_HANDLE_VALUE (files).
 class UniqueFile {
  public:

@@ -15,8 +15,8 @@
 #include "support/pixels.h"
 #include "ui/control_numbers.h"
 #include "ui/layout_table.h"
-#include "ui/picture/display_mode.h"
-#include "ui/picture/picture_decoder.h"
+#include "ui/picture/core/display_mode.h"
+#include "ui/picture/core/picture_decoder.h"
 #include "ui/picture/picture_drawing.h"
 #include "ui/win32_handles.h"
 

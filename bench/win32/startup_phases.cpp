@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window_events.h"
+#include "actions/main_window_events.h"
 #include "app/startup_steps.h"
 #include "bench_modes.h"
 #include "figures.h"

@@ -1,8 +1,8 @@
 // Shrinking by area: each new pixel is the mean of what it covers.
 #include <gtest/gtest.h>
 
-#include "ui/picture/area_resample.h"
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/area_resample.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/picture/bmp_decoder.h"
+#include "ui/picture/core/bmp_decoder.h"
 
 #include "tests/native/picture_reference.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "ui/picture/picture_decoder.h"
+#include "ui/picture/core/picture_decoder.h"
 
 #include "tests/native/picture_reference.h"
 

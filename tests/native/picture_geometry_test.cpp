@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "ui/picture/display_mode.h"
-#include "ui/picture/image_limits.h"
-#include "ui/picture/png_composite.h"
+#include "ui/picture/core/display_mode.h"
+#include "ui/picture/core/image_limits.h"
+#include "ui/picture/core/png_composite.h"
 
 namespace kestrune {
 namespace {

@@ -14,8 +14,8 @@
 #include <map>
 #include <vector>
 
-#include "ui/picture/gif_animation.h"
-#include "ui/picture/gif_decoder.h"
+#include "ui/picture/core/gif_animation.h"
+#include "ui/picture/core/gif_decoder.h"
 #include "tests/native/picture_reference.h"
 #include "tests/reference/gif_writer.h"
 #include "tests/reference/giflib_memory.h"

@@ -1,7 +1,7 @@
 // Icon and cursor directories: which image is chosen, and entries checked against the file.
 #include <gtest/gtest.h>
 
-#include "ui/picture/icon_directory.h"
+#include "ui/picture/core/icon_directory.h"
 
 #include "tests/native/picture_reference.h"
 

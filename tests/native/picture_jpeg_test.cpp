@@ -6,7 +6,7 @@
 
 #include <jpeglib.h>
 
-#include "ui/picture/jpeg_decoder.h"
+#include "ui/picture/core/jpeg_decoder.h"
 
 #include "tests/native/picture_reference.h"
 

@@ -1,7 +1,7 @@
 // PCX: real files against ImageMagick's output, scan-line rules and the colour table.
 #include <gtest/gtest.h>
 
-#include "ui/picture/pcx_decoder.h"
+#include "ui/picture/core/pcx_decoder.h"
 
 #include "tests/native/picture_reference.h"
 

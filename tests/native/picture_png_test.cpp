@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "ui/picture/png_decoder.h"
+#include "ui/picture/core/png_decoder.h"
 
 #include "tests/native/picture_reference.h"
 

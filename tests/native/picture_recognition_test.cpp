@@ -1,7 +1,7 @@
 // Recognising a picture format from its first bytes.
 #include <gtest/gtest.h>
 
-#include "ui/picture/recognize.h"
+#include "ui/picture/core/recognize.h"
 
 #include "tests/native/picture_reference.h"
 

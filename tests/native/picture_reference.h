@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/picture/image.h"
+#include "ui/picture/core/image.h"
 
 namespace kestrune::test {
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "tests/native/picture_reference.h"
-#include "ui/picture/byte_stream.h"
-#include "ui/picture/draw_target.h"
-#include "ui/picture/picture_decoder.h"
+#include "ui/picture/core/byte_stream.h"
+#include "ui/picture/core/draw_target.h"
+#include "ui/picture/core/picture_decoder.h"
 
 namespace kestrune {
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/font_record.h"
 #include "ui/layout_table.h"
 #include "ui/overlay/trans_label.h"
-#include "ui/picture/png_decoder.h"
+#include "ui/picture/core/png_decoder.h"
 
 using namespace kestrune;
 

@@ -15,7 +15,7 @@
 #include "support/host_window.h"
 #include "support/pixels.h"
 #include "support/resource_counts.h"
-#include "ui/picture/display_mode.h"
+#include "ui/picture/core/display_mode.h"
 #include "ui/picture/pic_box.h"
 #include "ui/picture/picture_drawing.h"
 

@@ -5,6 +5,7 @@
 #include "ui/font_record.h"
 #include "ui/fonts.h"
 #include "ui/overlay/repaint_beneath.h"
+#include "ui/control_numbers.h"
 
 namespace kestrune {
 
@@ -30,32 +31,32 @@ bool TransLabel::create(HWND parent, int child_id) {
 
 PropertyValue TransLabel::get_property(int property) const {
   switch (property) {
-    case 8: return settings_.text;
-    case 9: return settings_.effect;
-    case 10: return ByteSet(settings_.font);
-    case 11: return static_cast<int32_t>(settings_.colour);
-    case 12: return settings_.align;
-    case 13: return settings_.word_wrap;
-    case 14: return settings_.valign;
+    case props::kText: return settings_.text;
+    case props::kLabelEffect: return settings_.effect;
+    case props::kLabelFont: return ByteSet(settings_.font);
+    case props::kLabelColour: return static_cast<int32_t>(settings_.colour);
+    case props::kLabelAlign: return settings_.align;
+    case props::kLabelWordWrap: return settings_.word_wrap;
+    case props::kLabelVAlign: return settings_.valign;
     default: return Control::get_property(property);
   }
 }
 
 void TransLabel::set_property(int property, PropertyValue value) {
   switch (property) {
-    case 8:
+    case props::kText:
       settings_.text = as_text(value);
       SetWindowTextA(hwnd_, settings_.text.c_str());
       break;
-    case 9: settings_.effect = clamp_effect(as_int(value)); break;
-    case 10:
+    case props::kLabelEffect: settings_.effect = clamp_effect(as_int(value)); break;
+    case props::kLabelFont:
       if (auto* bytes = std::get_if<ByteSet>(&value)) settings_.font = std::move(*bytes);
       else settings_.font.clear();
       break;
-    case 11: settings_.colour = static_cast<uint32_t>(as_int(value)); break;
-    case 12: settings_.align = clamp_alignment(as_int(value)); break;
-    case 13: settings_.word_wrap = as_int(value); break;
-    case 14: settings_.valign = clamp_alignment(as_int(value)); break;
+    case props::kLabelColour: settings_.colour = static_cast<uint32_t>(as_int(value)); break;
+    case props::kLabelAlign: settings_.align = clamp_alignment(as_int(value)); break;
+    case props::kLabelWordWrap: settings_.word_wrap = as_int(value); break;
+    case props::kLabelVAlign: settings_.valign = clamp_alignment(as_int(value)); break;
     default: Control::set_property(property, std::move(value)); return;
   }
   repaint_beneath(hwnd_);

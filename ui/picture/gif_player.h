@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/picture/gif_animation.h"
+#include "ui/picture/core/gif_animation.h"
 #include "ui/win32_handles.h"
 
 namespace kestrune {

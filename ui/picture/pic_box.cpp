@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/picture/prepared_pictures.h"
+#include "ui/control_numbers.h"
 
 namespace kestrune {
 
@@ -110,38 +111,38 @@ PictureReplacement PicBox::replace_with(DecodeError decoded, Picture picture) {
 
 PropertyValue PicBox::get_property(int property) const {
   switch (property) {
-    case 8: return border_;
-    case 9: return static_cast<int32_t>(background_value_);
-    case 10:
+    case props::kPicBorder: return border_;
+    case props::kPicBackground: return static_cast<int32_t>(background_value_);
+    case props::kPicPicture:
       try {
         FileSizedAllocations file_sized;  // as large as the file the picture came from
         return ByteSet(picture_.bytes);
       } catch (const std::bad_alloc&) {
         return ByteSet();
       }
-    case 11: return mode_;
-    case 12: return int32_t{animate_ ? 1 : 0};
+    case props::kPicMode: return mode_;
+    case props::kPicAnimate: return int32_t{animate_ ? 1 : 0};
     default: return Control::get_property(property);
   }
 }
 
 void PicBox::set_property(int property, PropertyValue value) {
   switch (property) {
-    case 8:
+    case props::kPicBorder:
       border_ = std::clamp<int32_t>(as_int(value), 0, 5);
       apply_border();
       break;
-    case 9:
+    case props::kPicBackground:
       background_value_ = static_cast<uint32_t>(as_int(value));
       background_ = colour_in_effect(background_value_);
       invalidate_cache();
       InvalidateRect(hwnd_, nullptr, FALSE);
       break;
-    case 10:
+    case props::kPicPicture:
       if (auto* bytes = std::get_if<ByteSet>(&value)) set_picture(std::move(*bytes));
       else set_picture(ByteSet());
       break;
-    case 11: {
+    case props::kPicMode: {
       const int32_t mode = std::clamp<int32_t>(as_int(value), 0, 2);
       if (mode != mode_) {
         mode_ = mode;
@@ -152,7 +153,7 @@ void PicBox::set_property(int property, PropertyValue value) {
       }
       break;
     }
-    case 12: {
+    case props::kPicAnimate: {
       const bool animate = as_int(value) != 0;
       const bool changed = animate != animate_;
       animate_ = animate;

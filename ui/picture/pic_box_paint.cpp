@@ -2,10 +2,10 @@
 // client area and blitted from there; a playing GIF is painted by its player.
 #include <algorithm>
 
-#include "ui/picture/display_mode.h"
+#include "ui/picture/core/display_mode.h"
 #include "ui/picture/pic_box.h"
 #include "ui/picture/picture_drawing.h"
-#include "ui/picture/png_composite.h"
+#include "ui/picture/core/png_composite.h"
 
 namespace kestrune {
 

@@ -1,6 +1,6 @@
 #include "ui/picture/picture.h"
 
-#include "ui/picture/png_decoder.h"
+#include "ui/picture/core/png_decoder.h"
 
 namespace kestrune {
 
@@ -15,46 +15,47 @@ UniqueIcon make_icon(const uint8_t* data, const IconChoice& choice) {
   return UniqueIcon(icon);
 }
 
-DecodeError decode(const ByteSet& bytes, bool play_animation, const DrawTarget& target, DecodedPicture& decoded,
-                   UniqueIcon& icon) {
-  if (bytes.empty()) return DecodeError::Truncated;
-  if (DecodeError e = decode_picture(bytes.data(), bytes.size(), play_animation, decoded, target); e != DecodeError::None)
-    return e;
+// What an icon or cursor needs beyond the core's decode: an image stored as PNG is shown
+// like a PNG picture (its alpha over the background), any other becomes a system icon.
+DecodeError complete_icon(const ByteSet& bytes, DecodedPicture& decoded, UniqueIcon& icon) {
   if (decoded.kind != PictureKind::Icon && decoded.kind != PictureKind::Cursor) return DecodeError::None;
-  // An image stored as PNG is shown like a PNG picture: its alpha over the background.
   if (decoded.icon.is_png)
     return decode_png(bytes.data() + decoded.icon.offset, decoded.icon.length, decoded.image);
   icon = make_icon(bytes.data(), decoded.icon);
   return icon ? DecodeError::None : DecodeError::Unsupported;
 }
 
+// `whole`: the bytes when they are all in hand already (then `stream` reads them).
+DecodeError decode_into(ByteStream& stream, ByteSet* whole, bool play_animation, const DrawTarget& target,
+                        Picture& out) {
+  // One way from the first bytes to a decoded picture, for bytes in hand and bytes still
+  // arriving alike: the core recognises the format and decodes (a JPEG as it arrives).
+  out = Picture();
+  DecodedPicture decoded;
+  DecodeError e = decode_picture_stream(stream, play_animation, decoded, target);
+  if (whole) {
+    out.bytes = std::move(*whole);
+  } else if (!stream.finish(out.bytes)) {
+    return DecodeError::Unreadable;
+  }
+  if (out.bytes.empty()) return DecodeError::Truncated;
+  UniqueIcon icon;
+  if (e == DecodeError::None) e = complete_icon(out.bytes, decoded, icon);
+  if (e != DecodeError::None) return e;
+  out.decoded = std::move(decoded);
+  out.icon = std::move(icon);
+  return DecodeError::None;
+}
+
 }  // namespace
 
 DecodeError make_picture(ByteSet bytes, bool play_animation, const DrawTarget& target, Picture& out) {
-  out = Picture();
-  out.bytes = std::move(bytes);
-  const DecodeError e = decode(out.bytes, play_animation, target, out.decoded, out.icon);
-  if (e != DecodeError::None) {
-    out.decoded = DecodedPicture();
-    out.icon.reset();
-  }
-  return e;
+  CompleteBytes stream(bytes.data(), bytes.size());
+  return decode_into(stream, &bytes, play_animation, target, out);
 }
 
 DecodeError make_picture(ByteStream& stream, bool play_animation, const DrawTarget& target, Picture& out) {
-  out = Picture();
-  size_t have = stream.available();
-  for (size_t more; have < 2 && (more = stream.wait_for_more(have)) != have;) have = more;
-  if (recognize_picture(stream.data(), have) != PictureKind::Jpeg) {
-    ByteSet bytes;
-    if (!stream.finish(bytes)) return DecodeError::Unreadable;
-    return make_picture(std::move(bytes), play_animation, target, out);
-  }
-  DecodedPicture decoded;
-  const DecodeError e = decode_picture_stream(stream, play_animation, decoded, target);
-  if (!stream.finish(out.bytes)) return DecodeError::Unreadable;
-  if (e == DecodeError::None) out.decoded = std::move(decoded);
-  return e;
+  return decode_into(stream, nullptr, play_animation, target, out);
 }
 
 ByteSet stored_picture_bytes(const char* name) {

@@ -1,8 +1,8 @@
 // What a picture box shows: the file's bytes, decoded, with a system icon for icon and
 // cursor files. Made in one piece, so a box swaps its picture only for a whole new one.
 #pragma once
-#include "ui/picture/byte_stream.h"
-#include "ui/picture/picture_decoder.h"
+#include "ui/picture/core/byte_stream.h"
+#include "ui/picture/core/picture_decoder.h"
 #include "ui/property_value.h"
 #include "ui/win32_handles.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/picture/area_resample.h"
+#include "ui/picture/core/area_resample.h"
 
 namespace kestrune {
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <windows.h>
 
-#include "ui/picture/display_mode.h"
-#include "ui/picture/image.h"
+#include "ui/picture/core/display_mode.h"
+#include "ui/picture/core/image.h"
 
 namespace kestrune {
 

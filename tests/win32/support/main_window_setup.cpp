@@ -1,6 +1,6 @@
 #include "support/main_window_setup.h"
 
-#include "app/main_window_events.h"
+#include "actions/main_window_events.h"
 #include "support/pixels.h"
 
 std::unique_ptr<kestrune::MainWindow> make_main_window_without_welcome() {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/picture/byte_stream.h"
-#include "ui/picture/draw_target.h"
-#include "ui/picture/image.h"
+#include "ui/picture/core/byte_stream.h"
+#include "ui/picture/core/draw_target.h"
+#include "ui/picture/core/image.h"
 
 namespace kestrune {
 

@@ -1,4 +1,4 @@
-#include "ui/picture/area_resample.h"
+#include "ui/picture/core/area_resample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 
@@ -18,21 +18,18 @@ struct Span {
   std::vector<float> weights;
 };
 
-bool make_spans(int32_t from, int32_t to, std::vector<Span>& spans) {
-  try {
-    spans.assign(static_cast<size_t>(to), Span());
-    const double scale = static_cast<double>(from) / to;
-    for (int32_t i = 0; i < to; ++i) {
-      const double left = i * scale, right = (i + 1) * scale;
-      Span& s = spans[static_cast<size_t>(i)];
-      s.first = static_cast<int32_t>(left);
-      const int32_t end = std::min<int32_t>(from, static_cast<int32_t>(std::ceil(right)));
-      for (int32_t j = s.first; j < end; ++j)
-        s.weights.push_back(static_cast<float>((std::min<double>(right, j + 1) - std::max<double>(left, j)) / scale));
-    }
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
+// The spans are as many as the box is wide or high, so they are the program's own memory
+// (memory_policy.h): running out of it is fatal, never a failed shrink.
+void make_spans(int32_t from, int32_t to, std::vector<Span>& spans) {
+  spans.assign(static_cast<size_t>(to), Span());
+  const double scale = static_cast<double>(from) / to;
+  for (int32_t i = 0; i < to; ++i) {
+    const double left = i * scale, right = (i + 1) * scale;
+    Span& s = spans[static_cast<size_t>(i)];
+    s.first = static_cast<int32_t>(left);
+    const int32_t end = std::min<int32_t>(from, static_cast<int32_t>(std::ceil(right)));
+    for (int32_t j = s.first; j < end; ++j)
+      s.weights.push_back(static_cast<float>((std::min<double>(right, j + 1) - std::max<double>(left, j)) / scale));
   }
 }
 
@@ -78,7 +75,8 @@ bool resample_area(const Image& in, int32_t width, int32_t height, Image& out) {
   out = Image();
   if (in.empty() || width < 1 || height < 1 || width > in.width || height > in.height) return false;
   std::vector<Span> columns, rows;
-  if (!make_spans(in.width, width, columns) || !make_spans(in.height, height, rows)) return false;
+  make_spans(in.width, width, columns);
+  make_spans(in.height, height, rows);
   // Row by row with two small buffers, so that shrinking a large picture (or every frame of
   // a playing GIF) asks for no large memory: a source row shrunk across, and the new row
   // it adds into.

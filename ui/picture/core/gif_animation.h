@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/picture/gif_decoder.h"
-#include "ui/picture/image.h"
+#include "ui/picture/core/gif_decoder.h"
+#include "ui/picture/core/image.h"
 
 namespace kestrune {
 

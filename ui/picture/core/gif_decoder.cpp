@@ -1,14 +1,23 @@
 // GIF pull decoder: blocks, LZW with codes of up to 12 bits, interlacing, clipping.
-#include "ui/picture/gif_decoder.h"
+#include "ui/picture/core/gif_decoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 namespace {
+
+// Quirks: where this decoder departs from the letter of the format on purpose. Each is
+// named here once, and the code that does it says "quirk: NAME".
+//   literal-low-byte   a literal code above 255 (minimum code sizes over 8) stands for its
+//                      low byte, as in giflib: a palette index is one byte.
+//   zero-is-trailer    a zero byte where a block should start ends the data like the
+//                      trailer, as files cut and padded with zeros need.
+//   endless-rewind     at the trailer the frames start again from the first, whatever
+//                      loop count the file asks for; a file without an image ends there.
 
 constexpr uint8_t kImageBlock = 0x2C;
 constexpr uint8_t kExtensionBlock = 0x21;
@@ -70,8 +79,8 @@ GifStep GifDecoder::next_frame(GifFrame& frame) {
         if (!read_extension()) return GifStep::End;
         break;
       case kTrailer:
-      case 0x00:
-        // A file without an image would loop here for ever.
+      case 0x00:  // quirk: zero-is-trailer
+        // quirk: endless-rewind (a file without an image would loop here for ever)
         if (!frame_since_rewind_) return GifStep::End;
         frame_since_rewind_ = false;
         r_.seek(first_block_);
@@ -209,8 +218,7 @@ bool GifDecoder::decode_lzw(int min_code_size) {
   int prev = -1;
   uint32_t bits = 0;
   int bit_count = 0;
-  // Literal codes beyond 255 (minimum code sizes over 8) stand for their low byte, as in
-  // giflib: a palette index is one byte.
+  // quirk: literal-low-byte
   for (int i = 0; i < clear; ++i) {
     suffix_[i] = first_[i] = static_cast<uint8_t>(i);
     length_[i] = 1;

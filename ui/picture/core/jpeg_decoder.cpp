@@ -1,5 +1,5 @@
 // JPEG through libjpeg with its default decompression settings, to 24-bit BGR.
-#include "ui/picture/jpeg_decoder.h"
+#include "ui/picture/core/jpeg_decoder.h"
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE
@@ -7,10 +7,16 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 namespace {
+
+// Quirks: where this decoder departs from the letter of the format on purpose. Each is
+// named here once, and the code that does it says "quirk: NAME".
+//   adobe-inverted-cmyk  CMYK with an Adobe marker is stored inverted (0 = full ink), as
+//                        Adobe's writers do; CMYK without one is taken plainly.
+//   no-end-marker        a sequential file that lacks only its end marker still decodes.
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -42,10 +48,11 @@ void on_emit_message(j_common_ptr cinfo, int level) {
   }
 }
 
-// Whether the image read is the whole picture. A sequential Huffman-coded file whose data
-// ends after its last block lacks only its end marker: the library runs out of data while
-// looking ahead, but has every bit it needs. Progressive and arithmetic-coded files give
-// no such sign, so running out of data there counts as truncation.
+// Whether the image read is the whole picture (quirk: no-end-marker). A sequential
+// Huffman-coded file whose data ends after its last block lacks only its end marker: the
+// library runs out of data while looking ahead, but has every bit it needs. Progressive
+// and arithmetic-coded files give no such sign, so running out of data there counts as
+// truncation.
 DecodeError damage(const ErrorManager& err, const jpeg_decompress_struct& cinfo) {
   if (err.ran_out && (err.missing_bits || cinfo.progressive_mode || cinfo.arith_code))
     return DecodeError::Truncated;
@@ -200,7 +207,7 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
       result = DecodeError::Unsupported;
     else
       result = allocate_image(out, PixelFormat::Bgr24, cinfo.output_width, cinfo.output_height);
-    const bool inverted = cinfo.saw_Adobe_marker;
+    const bool inverted = cinfo.saw_Adobe_marker;  // quirk: adobe-inverted-cmyk
     while (result == DecodeError::None && cinfo.output_scanline < cinfo.output_height) {
       uint8_t* dst = out.row(static_cast<int32_t>(cinfo.output_scanline));
       JSAMPROW row = components == 4 ? cmyk_row[0] : dst;

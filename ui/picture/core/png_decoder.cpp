@@ -1,12 +1,12 @@
 // PNG through libpng's simplified read interface, to 32-bit BGRA (alpha kept).
-#include "ui/picture/png_decoder.h"
+#include "ui/picture/core/png_decoder.h"
 
 #include <png.h>
 
 #include <cstring>
 
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/main_window_events.h"
+#include "actions/main_window_events.h"
 
 #include "actions/handlers.h"
 #include "app/message_box.h"
@@ -16,10 +16,10 @@ MainWindowEvents main_window_events(Greeting greeting) {
   } else {
     events.created = register_avatar_drop;
   }
-  events.button1_clicked = generate_overlay_texts;
-  events.button2_clicked = save_composed_picture;
-  events.button3_clicked = open_link_button;
-  events.button4_clicked = show_about;
+  events.generate_clicked = generate_overlay_texts;
+  events.save_clicked = save_composed_picture;
+  events.link_clicked = open_link_button;
+  events.about_clicked = show_about;
   events.files_dropped = import_avatar;
   return events;
 }

@@ -1,11 +1,11 @@
 // Icon and cursor files: which image of the directory to show, checked against the file.
-#include "ui/picture/icon_directory.h"
+#include "ui/picture/core/icon_directory.h"
 
 #include <cstring>
 
-#include "ui/picture/bitmap_info.h"
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/bitmap_info.h"
+#include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 namespace {

@@ -1,14 +1,21 @@
 // PCX files (8-bit or monochrome, one plane) to an 8-bit indexed image.
-#include "ui/picture/pcx_decoder.h"
+#include "ui/picture/core/pcx_decoder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 namespace {
+
+// Quirks: where this decoder departs from the letter of the format on purpose. Each is
+// named here once, and the code that does it says "quirk: NAME".
+//   palette-at-end   a 256-colour palette not right after the pixels is looked for in
+//                    the file's last 769 bytes; with none there, the colours are greys.
+//   run-cut-at-line  a run that would cross the end of a scan line stops there.
+//   c0-is-data       the byte 0xC0 (a run of none) is a plain data byte.
 
 constexpr size_t kHeaderSize = 128;
 constexpr size_t kPaletteBytes = 768;
@@ -22,8 +29,9 @@ bool decode_scan_line(ByteReader& r, uint8_t* line, size_t bytes_per_line) {
   size_t n = 0;
   while (n < bytes_per_line) {
     const uint8_t b = r.u8();
-    if (b > 0xC0) {
+    if (b > 0xC0) {  // quirk: c0-is-data
       const uint8_t value = r.u8();
+      // quirk: run-cut-at-line
       const size_t count = std::min<size_t>(b - 0xC0, bytes_per_line - n);
       std::memset(line + n, value, count);
       n += count;
@@ -111,7 +119,7 @@ DecodeError decode_pcx(const uint8_t* data, size_t size, Image& out) {
       return DecodeError::Truncated;
     }
     read_palette(r.bytes(kPaletteBytes), out.palette);
-  } else if (size >= kHeaderSize + 1 + kPaletteBytes &&
+  } else if (size >= kHeaderSize + 1 + kPaletteBytes &&  // quirk: palette-at-end
              data[size - kPaletteBytes - 1] == kPaletteMarker) {
     read_palette(data + size - kPaletteBytes, out.palette);
   } else {

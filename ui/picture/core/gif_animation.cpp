@@ -1,10 +1,10 @@
 // Playback of an animated GIF onto a 32-bit canvas, one step at a time.
-#include "ui/picture/gif_animation.h"
+#include "ui/picture/core/gif_animation.h"
 
 #include <cstring>
 #include <new>
 
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 namespace {

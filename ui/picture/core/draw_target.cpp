@@ -1,6 +1,6 @@
-#include "ui/picture/draw_target.h"
+#include "ui/picture/core/draw_target.h"
 
-#include "ui/picture/display_mode.h"
+#include "ui/picture/core/display_mode.h"
 
 namespace kestrune {
 

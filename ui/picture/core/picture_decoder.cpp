@@ -1,11 +1,11 @@
 // The one entry point of a picture box: recognise the bytes and run the right decoder.
-#include "ui/picture/picture_decoder.h"
+#include "ui/picture/core/picture_decoder.h"
 
-#include "ui/picture/bmp_decoder.h"
-#include "ui/picture/gif_decoder.h"
-#include "ui/picture/jpeg_decoder.h"
-#include "ui/picture/pcx_decoder.h"
-#include "ui/picture/png_decoder.h"
+#include "ui/picture/core/bmp_decoder.h"
+#include "ui/picture/core/gif_decoder.h"
+#include "ui/picture/core/jpeg_decoder.h"
+#include "ui/picture/core/pcx_decoder.h"
+#include "ui/picture/core/png_decoder.h"
 
 namespace kestrune {
 
@@ -54,9 +54,8 @@ DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation
 DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, DecodedPicture& out,
                                   const DrawTarget& target) {
   // Enough of the start to know the format.
-  constexpr size_t kSignature = 16;
   size_t have = stream.available();
-  while (have < kSignature) {
+  while (have < kRecognitionBytes) {
     const size_t more = stream.wait_for_more(have);
     if (more == have) break;
     have = more;

@@ -1,14 +1,14 @@
 // Uncompressed Windows bitmap files to 24-bit BGR, top row first.
-#include "ui/picture/bmp_decoder.h"
+#include "ui/picture/core/bmp_decoder.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/picture/bitmap_info.h"
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/bitmap_info.h"
+#include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
 namespace {

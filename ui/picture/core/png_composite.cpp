@@ -1,9 +1,9 @@
 // Puts the partly transparent pixels of a decoded PNG onto a background colour.
-#include "ui/picture/png_composite.h"
+#include "ui/picture/core/png_composite.h"
 
 #include <cstring>
 
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/image_limits.h"
 
 #if (defined(__i386__) && defined(__GNUC__) && !defined(__SSE2_MATH__)) || \
     (defined(_M_IX86) && defined(_M_IX86_FP) && _M_IX86_FP < 2)

@@ -1,5 +1,7 @@
 // The program's answers to the main window's events, bound in one place: the program's
-// start-up uses them, and so do the tests and benchmarks that build the window in-process.
+// entry hands them to start-up, and the tests and benchmarks that build the window
+// in-process use them too. The wiring lives with the actions, so app/ never includes
+// actions/: the arrows run actions -> app, and only the entry (app/main.cpp) sees both.
 #pragma once
 #include "ui/events.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/picture/byte_reader.h"
-#include "ui/picture/image.h"
+#include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/image.h"
 
 namespace kestrune {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/property_value.h"
+#include "ui/byte_set.h"
 
 namespace kestrune {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/picture/byte_reader.h"
+#include "ui/picture/core/byte_reader.h"
 
 namespace kestrune {
 

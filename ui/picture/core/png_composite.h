@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/picture/image.h"
+#include "ui/picture/core/image.h"
 
 namespace kestrune {
 

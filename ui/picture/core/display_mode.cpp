@@ -1,5 +1,5 @@
 // Where a picture box draws its picture: the destination rectangle for a display mode.
-#include "ui/picture/display_mode.h"
+#include "ui/picture/core/display_mode.h"
 
 namespace kestrune {
 

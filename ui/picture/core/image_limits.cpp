@@ -1,5 +1,5 @@
 // Size limits for decoded pictures and the one allocation helper every decoder uses.
-#include "ui/picture/image_limits.h"
+#include "ui/picture/core/image_limits.h"
 
 #include <new>
 

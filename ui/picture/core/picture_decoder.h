@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/picture/byte_stream.h"
-#include "ui/picture/draw_target.h"
-#include "ui/picture/icon_directory.h"
-#include "ui/picture/image.h"
-#include "ui/picture/recognize.h"
+#include "ui/picture/core/byte_stream.h"
+#include "ui/picture/core/draw_target.h"
+#include "ui/picture/core/icon_directory.h"
+#include "ui/picture/core/image.h"
+#include "ui/picture/core/recognize.h"
 
 namespace kestrune {
 

@@ -1,12 +1,12 @@
 // Picture recognition from the first bytes of a file, never from its name.
-#include "ui/picture/recognize.h"
+#include "ui/picture/core/recognize.h"
 
-#include "ui/picture/byte_reader.h"
+#include "ui/picture/core/byte_reader.h"
 
 namespace kestrune {
 
 PictureKind recognize_picture(const uint8_t* data, size_t size) {
-  if (!data || size < 8) return PictureKind::Unknown;
+  if (!data || size < kRecognitionBytes) return PictureKind::Unknown;
   const uint8_t* b = data;
   ByteReader r(data, size);
   const uint16_t w0 = r.u16le(), w1 = r.u16le(), w2 = r.u16le();

@@ -1,0 +1,19 @@
+# Files of ui/picture/core/: the portable picture core (recognition, decoders, limits, the
+# byte reader, display modes, shrinking, PNG compositing). No file here includes
+# <windows.h>; it builds everywhere.
+list(APPEND CORE_SOURCES
+  ui/picture/core/area_resample.cpp
+  ui/picture/core/bmp_decoder.cpp
+  ui/picture/core/display_mode.cpp
+  ui/picture/core/draw_target.cpp
+  ui/picture/core/gif_animation.cpp
+  ui/picture/core/gif_decoder.cpp
+  ui/picture/core/icon_directory.cpp
+  ui/picture/core/image_limits.cpp
+  ui/picture/core/jpeg_decoder.cpp
+  ui/picture/core/pcx_decoder.cpp
+  ui/picture/core/picture_decoder.cpp
+  ui/picture/core/png_composite.cpp
+  ui/picture/core/png_decoder.cpp
+  ui/picture/core/recognize.cpp
+)
