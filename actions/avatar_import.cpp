@@ -1,10 +1,22 @@
 // Dropping an image file on the main window makes it the avatar (图片框2). A drop that does
 // not give a picture the box can show keeps the current avatar and says so.
+//
+// The reading and decoding run on an ImportJob's thread; the GUI thread only starts it, shows
+// the busy-but-usable cursor, and adopts the result when the job posts that it is done. One
+// import at a time: a newer drop calls the running one off quietly. Nothing of an import
+// happens inside a message box's modal loop: a drop or a finished import that arrives while
+// a box is open waits until the last box has closed, and is dropped if the main window has
+// gone meanwhile.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "actions/action_texts.h"
-#include "actions/file_io.h"
 #include "actions/handlers.h"
+#include "actions/import_job.h"
 #include "actions/import_outcome.h"
 #include "app/message_box.h"
+#include "ui/busy_cursor.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
 #include "ui/drop_target.h"
@@ -12,28 +24,47 @@
 
 namespace kestrune {
 
-void register_avatar_drop() {
-  HWND main = window_handle(ids::kMainWindow, ids::kMainWindowSelf);
-  if (DropTarget* target = drop_target(ids::kMainWindow, ids::kDropObject1)) target->register_drop_window(main);
-  set_control_property(ids::kMainWindow, ids::kDropObject1, props::kAcceptFiles, -1, int32_t{1});
-}
-
 namespace {
 
-ImportOutcome replace_avatar(const std::string& dropped) {
-  // Several files arrive as one line each; a single file's name has no line break.
-  if (dropped.find('\n') != std::string::npos) return ImportOutcome::SeveralFiles;
-  // The file is read on a thread of its own while a JPEG is decoded from what has arrived.
-  FileReader file(dropped);
-  switch (file.failure()) {
-    case ReadFailure::None: break;
-    case ReadFailure::Unreadable: return ImportOutcome::Unreadable;
-    case ReadFailure::TooLarge: return ImportOutcome::FileTooLarge;
-    case ReadFailure::OutOfMemory: return ImportOutcome::PictureTooLarge;
+constexpr UINT kImportFinished = WM_APP + 20;  // wParam: the import's number
+constexpr UINT kResume = WM_APP + 21;          // the last message box has closed
+constexpr char kNotifyClass[] = "Kestrune.AvatarImport";
+
+// GUI thread only.
+struct Imports {
+  HWND notify = nullptr;  // a message-only window: the jobs post to it
+  std::unique_ptr<ImportJob> running;
+  WPARAM running_number = 0;
+  std::vector<std::unique_ptr<ImportJob>> called_off;  // their threads still ending
+  bool result_waiting = false;  // the running import finished while a box was open
+  bool drop_waiting = false;    // a drop arrived while a box was open
+  std::string waiting_drop;
+};
+Imports g_imports;
+
+HWND main_window() { return window_handle(ids::kMainWindow, ids::kMainWindowSelf); }
+
+void end_called_off_jobs() {
+  auto& jobs = g_imports.called_off;
+  for (size_t i = 0; i < jobs.size();) {
+    if (jobs[i]->done()) jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+    else ++i;
   }
+}
+
+void call_off_running_import() {
+  if (!g_imports.running) return;
+  g_imports.running->stop();
+  g_imports.called_off.push_back(std::move(g_imports.running));
+  g_imports.result_waiting = false;
+  set_busy_cursor(main_window(), false);
+}
+
+ImportOutcome outcome_of(ImportResult result) {
+  if (result.read != ImportOutcome::Shown) return result.read;
   PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2);
   if (!avatar) return ImportOutcome::NotAPicture;
-  switch (avatar->replace_picture_if_decodable(file)) {
+  switch (avatar->replace_picture_if_decodable(result.decoded, std::move(result.picture))) {
     case PictureReplacement::Replaced: return ImportOutcome::Shown;
     case PictureReplacement::TooLarge: return ImportOutcome::PictureTooLarge;
     case PictureReplacement::Unreadable: return ImportOutcome::Unreadable;
@@ -42,10 +73,7 @@ ImportOutcome replace_avatar(const std::string& dropped) {
   return ImportOutcome::NotAPicture;
 }
 
-}  // namespace
-
-void import_avatar(const std::string& dropped) {
-  const ImportOutcome outcome = replace_avatar(dropped);
+void say(ImportOutcome outcome) {
   if (outcome != ImportOutcome::Shown) {
     message_box(import_outcome_text(outcome), MB_ICONWARNING, texts::kHintTitle);
     return;
@@ -54,6 +82,125 @@ void import_avatar(const std::string& dropped) {
   set_control_property(ids::kMainWindow, ids::kPicBox1, props::kVisible, -1, int32_t{0});
   set_control_property(ids::kMainWindow, ids::kPicBox1, props::kVisible, -1, int32_t{1});
   message_box(texts::kImportDone, MB_ICONINFORMATION, texts::kHintTitle);
+}
+
+void adopt_finished_import() {
+  std::unique_ptr<ImportJob> job = std::move(g_imports.running);
+  g_imports.result_waiting = false;
+  set_busy_cursor(main_window(), false);
+  ImportResult result = job->take_result();
+  job.reset();  // its thread has ended its work
+  say(outcome_of(std::move(result)));
+}
+
+void start_import(const std::string& dropped) {
+  call_off_running_import();
+  end_called_off_jobs();
+  // Several files arrive as one line each; a single file's name has no line break.
+  if (dropped.find('\n') != std::string::npos) {
+    say(ImportOutcome::SeveralFiles);
+    return;
+  }
+  PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2);
+  if (!avatar || !g_imports.notify) {
+    say(ImportOutcome::NotAPicture);
+    return;
+  }
+  const WPARAM number = ++g_imports.running_number;
+  const HWND notify = g_imports.notify;
+  g_imports.running = std::make_unique<ImportJob>(dropped, avatar->draw_target(), avatar->play_animation(),
+                                                  [notify, number] { PostMessageA(notify, kImportFinished, number, 0); });
+  set_busy_cursor(main_window(), true);
+}
+
+// Work held back while a message box was open, in the order it came: a newer drop wins over
+// an import that finished meanwhile. The main window may have gone since.
+void resume_after_boxes() {
+  if (message_box_open()) return;
+  const bool window_there = IsWindow(main_window()) != FALSE;
+  if (g_imports.drop_waiting) {
+    g_imports.drop_waiting = false;
+    std::string dropped = std::move(g_imports.waiting_drop);
+    if (window_there) start_import(dropped);
+    return;
+  }
+  if (g_imports.result_waiting && g_imports.running) {
+    if (window_there) adopt_finished_import();
+    else call_off_running_import();
+  }
+}
+
+LRESULT CALLBACK notify_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case kImportFinished:
+      end_called_off_jobs();
+      if (!g_imports.running || wp != g_imports.running_number) return 0;  // one called off
+      if (message_box_open()) {
+        g_imports.result_waiting = true;
+        return 0;
+      }
+      adopt_finished_import();
+      return 0;
+    case kResume:
+      resume_after_boxes();
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, msg, wp, lp);
+  }
+}
+
+// The hook runs inside message_box() as its last box closes: the work itself waits for the
+// message loop.
+void after_message_boxes() {
+  if (g_imports.notify && (g_imports.drop_waiting || g_imports.result_waiting))
+    PostMessageA(g_imports.notify, kResume, 0, 0);
+}
+
+void make_notify_window() {
+  if (g_imports.notify) return;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = notify_proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kNotifyClass;
+  RegisterClassA(&wc);  // fails harmlessly when registered already
+  g_imports.notify = CreateWindowExA(0, kNotifyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+  when_message_boxes_close(after_message_boxes);
+}
+
+}  // namespace
+
+void register_avatar_drop() {
+  make_notify_window();
+  HWND main = main_window();
+  if (DropTarget* target = drop_target(ids::kMainWindow, ids::kDropObject1)) target->register_drop_window(main);
+  set_control_property(ids::kMainWindow, ids::kDropObject1, props::kAcceptFiles, -1, int32_t{1});
+}
+
+void import_avatar(const std::string& dropped) {
+  if (message_box_open()) {  // the newest drop waits for the box to close
+    g_imports.drop_waiting = true;
+    g_imports.waiting_drop = dropped;
+    return;
+  }
+  start_import(dropped);
+}
+
+bool avatar_import_pending() {
+  return g_imports.running != nullptr || g_imports.drop_waiting;
+}
+
+void stop_avatar_imports() {
+  call_off_running_import();
+  g_imports.drop_waiting = false;
+  g_imports.waiting_drop.clear();
+  // Each job waits a short while for its thread (ImportJob's destructor), together well
+  // under a second: a thread still decoding a picture in hand ends by itself.
+  for (auto& job : g_imports.called_off) job->stop();
+  g_imports.called_off.clear();
+  if (g_imports.notify) DestroyWindow(g_imports.notify);
+  g_imports.notify = nullptr;
+  when_message_boxes_close(nullptr);
 }
 
 }  // namespace kestrune

@@ -19,13 +19,39 @@ ByteSet read_file(const std::string& path) {
   return bytes;
 }
 
-FileReader::FileReader(const std::string& path)
-    : file_(path.empty() ? INVALID_HANDLE_VALUE
-                         : CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {
-  ended_ = true;  // until the reading starts
+// What the reading thread and the reader share. The thread holds a reference of its own,
+// so a reader given up on (a read that hangs past every limit) frees nothing it uses.
+struct FileReader::Shared {
+  UniqueFile file;
+  ByteSet bytes;  // room reserved for the whole file: its data stays put while it fills
+  SRWLOCK lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+  // Guarded by lock:
+  size_t available = 0;
+  bool ended = false;
+  bool read_ok = true;
+  bool stopped = false;
+
+  void read_all();
+  void end_reading(bool ok) {
+    {
+      SrwExclusive hold(lock);
+      read_ok = read_ok && ok;
+      ended = true;
+    }
+    WakeAllConditionVariable(&changed);
+  }
+};
+
+FileReader::FileReader(const std::string& path, unsigned long stall_limit_ms)
+    : stall_limit_ms_(stall_limit_ms), shared_(std::make_shared<Shared>()) {
+  Shared& s = *shared_;
+  s.ended = true;  // until the reading starts
+  if (!path.empty())
+    s.file = UniqueFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   LARGE_INTEGER size{};
-  if (!file_.valid() || !GetFileSizeEx(file_.get(), &size) || size.QuadPart <= 0) {
+  if (!s.file.valid() || !GetFileSizeEx(s.file.get(), &size) || size.QuadPart <= 0) {
     failure_ = ReadFailure::Unreadable;
     return;
   }
@@ -36,70 +62,110 @@ FileReader::FileReader(const std::string& path)
   }
   try {
     FileSizedAllocations file_sized;
-    bytes_.reserve(static_cast<size_t>(size.QuadPart));
+    s.bytes.reserve(static_cast<size_t>(size.QuadPart));
   } catch (const std::bad_alloc&) {
     failure_ = ReadFailure::OutOfMemory;
     return;
   }
-  data_ = bytes_.data();
-  ended_ = false;
-  // A small stack: the reader keeps its chunk on the heap.
-  reader_.reset(CreateThread(nullptr, 64u << 10, thread_main, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-  if (!reader_) read_all();  // no thread to spare: read it all now
+  data_ = s.bytes.data();
+  s.ended = false;
+  // The thread owns a reference to the shared state; a small stack, as its chunk is on the heap.
+  auto* for_thread = new std::shared_ptr<Shared>(shared_);
+  reader_.reset(CreateThread(
+      nullptr, 64u << 10,
+      [](void* p) -> DWORD {
+        std::shared_ptr<Shared> shared = std::move(*static_cast<std::shared_ptr<Shared>*>(p));
+        delete static_cast<std::shared_ptr<Shared>*>(p);
+        shared->read_all();
+        return 0;
+      },
+      for_thread, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  if (!reader_) {  // no thread to spare: read it all now
+    delete for_thread;
+    s.read_all();
+  }
 }
 
-FileReader::~FileReader() { wait_for_reader(); }
-
-DWORD WINAPI FileReader::thread_main(void* self) {
-  static_cast<FileReader*>(self)->read_all();
-  return 0;
+FileReader::~FileReader() {
+  stop();
+  // The reading ends at its next chunk, or at once when a cancelled ReadFile returns; a
+  // read that hangs past even that is left to its thread, which owns what it uses.
+  if (reader_) WaitForSingleObject(reader_.get(), 500);
 }
 
-void FileReader::wait_for_reader() {
-  if (!reader_) return;
-  WaitForSingleObject(reader_.get(), INFINITE);
-  reader_.reset();
+void FileReader::stop() {
+  {
+    SrwExclusive hold(shared_->lock);
+    if (shared_->stopped) return;
+    shared_->stopped = true;
+  }
+  WakeAllConditionVariable(&shared_->changed);
+  // A ReadFile that waits on a slow or hung device is called off.
+  if (reader_) CancelSynchronousIo(reader_.get());
 }
 
-// Fills the reserved room chunk by chunk (it never grows past it, so data_ stays put) and
+// Fills the reserved room chunk by chunk (it never grows past it, so the data stays put) and
 // announces each chunk. The first touch of each new page happens here, not in the decoder.
-void FileReader::read_all() {
+void FileReader::Shared::read_all() {
   // Small enough to come from the heap's free space rather than pages of its own.
   constexpr size_t kChunk = 256u << 10;
   std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[kChunk]);
   bool ok = chunk != nullptr;
-  while (ok && bytes_.size() < bytes_.capacity()) {
-    DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes_.capacity() - bytes_.size(), kChunk));
-    if (!ReadFile(file_.get(), chunk.get(), want, &got, nullptr)) ok = false;
-    if (!ok || got == 0) break;  // the file shrank: what arrived is all there is
-    bytes_.insert(bytes_.end(), chunk.get(), chunk.get() + got);
+  while (ok && bytes.size() < bytes.capacity()) {
     {
-      SrwExclusive hold(lock_);
-      available_.store(bytes_.size(), std::memory_order_release);
+      SrwExclusive hold(lock);
+      if (stopped) break;
     }
-    WakeAllConditionVariable(&arrived_);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.capacity() - bytes.size(), kChunk));
+    if (!ReadFile(file.get(), chunk.get(), want, &got, nullptr)) ok = false;
+    if (!ok || got == 0) break;  // the file shrank: what arrived is all there is
+    bytes.insert(bytes.end(), chunk.get(), chunk.get() + got);
+    {
+      SrwExclusive hold(lock);
+      available = bytes.size();
+    }
+    WakeAllConditionVariable(&changed);
   }
-  {
-    SrwExclusive hold(lock_);
-    read_ok_ = ok;
-    ended_ = true;
-  }
-  WakeAllConditionVariable(&arrived_);
+  end_reading(ok);
+}
+
+size_t FileReader::available() const {
+  SrwExclusive hold(shared_->lock);
+  return shared_->available;
 }
 
 size_t FileReader::wait_for_more(size_t have) {
-  SrwExclusive hold(lock_);
-  while (!ended_ && available_.load(std::memory_order_acquire) <= have)
-    SleepConditionVariableSRW(&arrived_, hold.lock(), INFINITE, 0);
-  return available_.load(std::memory_order_acquire);
+  Shared& s = *shared_;
+  SrwExclusive hold(s.lock);
+  DWORD quiet_since = GetTickCount();
+  size_t seen = s.available;
+  while (!s.ended && !s.stopped && s.available <= have) {
+    SleepConditionVariableSRW(&s.changed, hold.lock(), 250, 0);
+    if (s.available != seen) {
+      seen = s.available;
+      quiet_since = GetTickCount();
+    } else if (GetTickCount() - quiet_since >= stall_limit_ms_) {
+      // No progress for a long time: the read counts as failed, and the reading stops.
+      s.read_ok = false;
+      s.stopped = true;
+      if (reader_) CancelSynchronousIo(reader_.get());
+    }
+  }
+  return s.available;
 }
 
 bool FileReader::finish(ByteSet& bytes) {
-  wait_for_reader();
-  file_.close();
-  if (failure_ != ReadFailure::None || !read_ok_ || bytes_.empty()) return false;
-  bytes = std::move(bytes_);
+  if (failure_ != ReadFailure::None) return false;
+  // Waits for the end, with the same stall limit as any other wait for bytes.
+  for (size_t have = available(), more; (more = wait_for_more(have)) != have;) have = more;
+  Shared& s = *shared_;
+  SrwExclusive hold(s.lock);
+  // Stopped before the end: the bytes are not handed over, and only a failed read counts.
+  if (s.stopped) return s.read_ok;
+  // Ended: the thread touches the bytes no more.
+  if (!s.read_ok || s.bytes.empty()) return false;
+  bytes = std::move(s.bytes);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "actions/file_limits.h"
@@ -18,35 +19,36 @@ namespace kestrune {
 ByteSet read_file(const std::string& path);
 
 // A file read on a thread of its own, a chunk at a time, while a decoder takes its bytes as
-// they arrive (byte_stream.h): the reading overlaps the decoding.
+// they arrive (byte_stream.h): the reading overlaps the decoding. No wait is without a
+// limit: stop() ends the reading (also a ReadFile that hangs), and a read that makes no
+// progress for `stall_limit_ms` ends as a failed read. What the reading thread uses it
+// shares with this object, so an object destroyed while a read still hangs leaves the
+// thread nothing freed to touch.
 class FileReader final : public ByteStream {
  public:
+  static constexpr unsigned long kStallLimitMs = 30000;
+
   // Opens the file and makes room for it; failure() says why it could not start.
-  explicit FileReader(const std::string& path);
-  ~FileReader() override;  // waits for the reading to end
+  explicit FileReader(const std::string& path, unsigned long stall_limit_ms = kStallLimitMs);
+  ~FileReader() override;  // stops the reading and waits a little for it to end
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
 
   ReadFailure failure() const { return failure_; }
   const uint8_t* data() const override { return data_; }
-  size_t available() const override { return available_.load(std::memory_order_acquire); }
+  size_t available() const override;
   size_t wait_for_more(size_t have) override;
   bool finish(ByteSet& bytes) override;
+  void stop() override;
+  // How many bytes were read from the file: all of it, or less after stop().
+  size_t bytes_read() const { return available(); }
 
  private:
-  static DWORD WINAPI thread_main(void* self);
-  void read_all();
-  void wait_for_reader();
-
+  struct Shared;
   ReadFailure failure_ = ReadFailure::None;
-  UniqueFile file_;
-  ByteSet bytes_;  // room reserved for the whole file: data_ stays put while it fills
   const uint8_t* data_ = nullptr;
-  std::atomic<size_t> available_{0};
-  SRWLOCK lock_ = SRWLOCK_INIT;
-  CONDITION_VARIABLE arrived_ = CONDITION_VARIABLE_INIT;
-  bool ended_ = false;  // guarded by lock_
-  bool read_ok_ = true;
+  unsigned long stall_limit_ms_;
+  std::shared_ptr<Shared> shared_;
   UniqueHandle reader_;
 };
 

@@ -12,7 +12,7 @@ enum class Greeting {
   None,        // creation only takes drops (in-process tests and benchmarks)
 };
 
-// Every event but `destroyed`, which belongs to whoever runs the message loop.
+// Every event; whoever runs the message loop adds its own answer to `destroyed`.
 MainWindowEvents main_window_events(Greeting greeting);
 
 }  // namespace kestrune

@@ -9,6 +9,7 @@ list(APPEND WIN32_SOURCES
   actions/avatar_import.cpp
   actions/file_io.cpp
   actions/generate_texts.cpp
+  actions/import_job.cpp
   actions/main_window_events.cpp
   actions/open_link.cpp
   actions/save_picture.cpp

@@ -38,7 +38,10 @@ int run_application(MainWindowEvents events) {
   const StartupStep* steps = startup_steps(count);
   for (size_t i = 0; i < count; ++i) steps[i].run();
 
-  events.destroyed = on_main_window_destroyed;
+  events.destroyed = [actions = std::move(events.destroyed)] {
+    if (actions) actions();
+    on_main_window_destroyed();
+  };
   auto window = std::make_unique<MainWindow>(std::move(events));
   if (!window->build()) fatal_error(texts::kMainWindowFailed, 0);
 

@@ -5,10 +5,21 @@
 
 namespace kestrune {
 
+namespace {
+int g_open_boxes = 0;  // GUI thread only
+void (*g_after_boxes)() = nullptr;
+}  // namespace
+
 int message_box(const char* text, uint32_t style, const char* title, HWND owner) {
+  ++g_open_boxes;
   const int answer = MessageBoxA(owner, text ? text : "", title ? title : texts::kDefaultBoxTitle,
                                  message_box_system_style(style));
+  if (--g_open_boxes == 0 && g_after_boxes) g_after_boxes();
   return message_box_result(answer);
 }
+
+bool message_box_open() { return g_open_boxes > 0; }
+
+void when_message_boxes_close(void (*hook)()) { g_after_boxes = hook; }
 
 }  // namespace kestrune

@@ -11,4 +11,12 @@ namespace kestrune {
 // the style asks for a system-modal one.
 int message_box(const char* text, uint32_t style, const char* title = nullptr, HWND owner = nullptr);
 
+// Whether one of the program's message boxes is open now: messages that arrive meanwhile
+// run inside its modal loop.
+bool message_box_open();
+
+// `hook` runs each time the last open message box has closed (on the GUI thread, before
+// message_box returns); work held back while a box was open resumes from there.
+void when_message_boxes_close(void (*hook)());
+
 }  // namespace kestrune

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/busy_cursor.h"
 #include "ui/control_factory.h"
 #include "ui/fonts.h"
 #include "ui/keyboard_rules.h"
@@ -217,6 +218,9 @@ LRESULT MainWindow::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_HELP:
       return TRUE;  // F1 opens no help
+    case WM_SETCURSOR:  // also for the controls: theirs asks this window first
+      if (show_busy_cursor(hwnd_)) return TRUE;
+      return DefWindowProcA(hwnd_, msg, wp, lp);
     case WM_DESTROY:
       if (events_.destroyed) events_.destroyed();
       return 0;

@@ -7,6 +7,7 @@ list(APPEND CORE_SOURCES
   ui/memory_policy.cpp
 )
 list(APPEND WIN32_SOURCES
+  ui/busy_cursor.cpp
   ui/button.cpp
   ui/control.cpp
   ui/control_factory.cpp

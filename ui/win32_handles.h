@@ -132,6 +132,13 @@ class UniqueFile {
   explicit UniqueFile(HANDLE h) : h_(h) {}
   ~UniqueFile() { if (valid()) CloseHandle(h_); }
   UniqueFile(UniqueFile&& other) noexcept : h_(other.h_) { other.h_ = INVALID_HANDLE_VALUE; }
+  UniqueFile& operator=(UniqueFile&& other) noexcept {
+    if (this != &other) {
+      if (valid()) CloseHandle(h_);
+      h_ = other.release();
+    }
+    return *this;
+  }
   UniqueFile(const UniqueFile&) = delete;
   UniqueFile& operator=(const UniqueFile&) = delete;
   bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }

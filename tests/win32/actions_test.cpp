@@ -5,17 +5,22 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "actions/action_texts.h"
 #include "actions/file_io.h"
 #include "actions/handlers.h"
 #include "actions/open_link.h"
 #include "actions/snapshot.h"
+#include "app/message_box.h"
 #include "app/run_directory.h"
 #include "app/shell_texts.h"
 #include "support/app_window.h"
 #include "support/box_watcher.h"
+#include "support/import_wait.h"
 #include "dropped_data.h"
+#include "ui/picture/picture.h"
+#include "window_search.h"
 #include "support/host_window.h"
 #include "support/pixels.h"
 #include "ui/drop_target.h"
@@ -200,7 +205,7 @@ TEST_F(ActionsTest, ImportReplacesTheAvatarOnlyWithAPictureAndSaysWhyNot) {
     std::vector<SeenBox> seen;
     {
       BoxWatcher watcher(app_.hwnd());
-      import_avatar(c.dropped);
+      EXPECT_TRUE(import_avatar_and_wait(c.dropped.c_str())) << c.dropped;
       seen = watcher.seen();
     }
     ASSERT_EQ(seen.size(), 1u) << c.dropped;
@@ -213,6 +218,123 @@ TEST_F(ActionsTest, ImportReplacesTheAvatarOnlyWithAPictureAndSaysWhyNot) {
     current = avatar_bytes();
   }
   CloseHandle(holder);
+}
+
+namespace {
+
+// Made sparse: `size` bytes stated, only what the file held before written.
+void make_sparse(const MadeFile& file, int64_t size) {
+  HANDLE f = CreateFileA(file.path().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  EXPECT_TRUE(SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f));
+  CloseHandle(f);
+}
+
+}  // namespace
+
+// Bytes of no known format are refused on their first bytes, and a decoder that fails stops
+// the reading: neither waits for the rest of a 200 MB file.
+TEST_F(ActionsTest, RefusalsStopTheReading) {
+  constexpr int64_t kSize = 200ll << 20;
+  const MadeFile text("large.txt", "Not a picture at all, only words.");
+  const MadeFile damaged("damaged.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x03\x01", 7));
+  make_sparse(text, kSize);
+  make_sparse(damaged, kSize);
+  for (const MadeFile* file : {&text, &damaged}) {
+    FileReader reader(file->path());
+    ASSERT_EQ(reader.failure(), ReadFailure::None);
+    Picture picture;
+    const DecodeError e = make_picture(reader, true, DrawTarget{1, 54, 56}, picture);
+    EXPECT_NE(e, DecodeError::None) << file->path();
+    EXPECT_NE(e, DecodeError::Unreadable) << file->path();
+    EXPECT_LT(reader.bytes_read(), static_cast<size_t>(kSize)) << file->path();
+  }
+}
+
+// One import at a time: a second drop calls the first off quietly, and only the second
+// speaks and shows.
+TEST_F(ActionsTest, NewestDropWins) {
+  const std::string png = read_all(test_image("png/basn2c08.png"));
+  BoxWatcher watcher(app_.hwnd());
+  import_avatar(test_image("jpeg/rocket.jpg").c_str());
+  import_avatar(test_image("png/basn2c08.png").c_str());
+  ASSERT_TRUE(finish_avatar_import());
+  pump_messages(100);  // a called-off import would speak now
+  const std::vector<SeenBox> seen = watcher.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, texts::kImportDone);
+  const ByteSet shown = avatar_bytes();
+  EXPECT_EQ(std::string(shown.begin(), shown.end()), png);
+}
+
+namespace {
+
+// The stand-in for a drop that arrives while a message box is open: its message runs in the
+// box's modal loop on the GUI thread.
+struct DropInBox {
+  std::string dropped;
+  ByteSet before;
+  bool inside_box = false, avatar_unchanged = false;
+};
+DropInBox* g_drop_in_box = nullptr;
+
+LRESULT CALLBACK drop_in_box_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_APP) {
+    g_drop_in_box->inside_box = message_box_open();
+    import_avatar(g_drop_in_box->dropped);  // what the drop target does with a drop
+    return 0;
+  }
+  if (m == WM_APP + 1) {
+    g_drop_in_box->avatar_unchanged = avatar_bytes() == g_drop_in_box->before;
+    return 0;
+  }
+  return DefWindowProcA(w, m, wp, lp);
+}
+
+}  // namespace
+
+// A drop that arrives while a message box is open waits until the box has closed: no import
+// works, and no second box opens, meanwhile.
+TEST_F(ActionsTest, DropDuringAMessageBoxWaitsForIt) {
+  DropInBox state{test_image("png/basn2c08.png"), avatar_bytes()};
+  g_drop_in_box = &state;
+  HWND host = create_host_window("", 0, 0, 10, 10, WS_POPUP);
+  SetWindowLongPtrA(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(drop_in_box_proc));
+  // A second thread stands in for the user: it drops while the box is open, looks a while
+  // later, and only then presses OK.
+  const DWORD pid = GetCurrentProcessId();
+  bool box_still_alone = false;
+  std::thread user([&] {
+    HWND box = nullptr;
+    for (int i = 0; i < 1000 && !box; ++i, Sleep(10))
+      box = test_support::find_top_level(pid, [](HWND, const std::string& cls) { return cls == "#32770"; });
+    if (!box) return;
+    SendMessageA(host, WM_APP, 0, 0);
+    Sleep(300);
+    box_still_alone = test_support::find_top_level(pid, [&](HWND w, const std::string& cls) {
+                        return cls == "#32770" && w != box;
+                      }) == nullptr;
+    SendMessageA(host, WM_APP + 1, 0, 0);
+    PostMessageA(GetDlgItem(box, IDOK) ? GetDlgItem(box, IDOK) : box, BM_CLICK, 0, 0);
+  });
+  message_box("about", 0);
+  user.join();
+  EXPECT_TRUE(state.inside_box);
+  EXPECT_TRUE(box_still_alone);
+  EXPECT_TRUE(state.avatar_unchanged);
+  EXPECT_TRUE(avatar_import_pending());  // it waits
+  {
+    BoxWatcher watcher(app_.hwnd());
+    ASSERT_TRUE(finish_avatar_import());
+    const std::vector<SeenBox> seen = watcher.seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, texts::kImportDone);
+  }
+  EXPECT_FALSE(avatar_bytes() == state.before);
+  DestroyWindow(host);
+  g_drop_in_box = nullptr;
 }
 
 TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {

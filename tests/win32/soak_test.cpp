@@ -11,6 +11,7 @@
 #include "app/run_directory.h"
 #include "support/app_window.h"
 #include "support/box_watcher.h"
+#include "support/import_wait.h"
 #include "support/pixels.h"
 #include "support/resource_counts.h"
 #include "ui/picture/pic_box.h"
@@ -53,9 +54,9 @@ void run_rounds(AppWindow& app, const Rounds& r) {
     SendMessageA(app.control(ids::kButton1), BM_CLICK, 0, 0);
   }
   for (int i = 0; i < r.saves; ++i) save_composed_picture();
-  for (int i = 0; i < r.imports; ++i) import_avatar(image(kImports[i % 6]));
+  for (int i = 0; i < r.imports; ++i) import_avatar_and_wait(image(kImports[i % 6]).c_str());
   for (int i = 0; i < r.gif_changes; ++i) {
-    import_avatar(image("gif/anim.gif"));  // its confirmation box is open while the GIF plays
+    import_avatar_and_wait(image("gif/anim.gif").c_str());  // its box is open while the GIF plays
     pump_messages(i % 5 == 0 ? 60 : 5);  // now and then let frames play
     if (i % 10 == 0) {  // minimized and restored while playing
       ShowWindow(app.hwnd(), SW_MINIMIZE);
@@ -84,7 +85,7 @@ TEST(Soak, NoObjectsMemoryOrThreadsLeft) {
   // Warm-up: one-time allocations (fonts, caches, each decoder's first use) happen here.
   auto settle = [&] {
     BoxWatcher watcher(app.hwnd());
-    import_avatar(image("png/basn2c08.png"));  // a still avatar: no playback thread
+    import_avatar_and_wait(image("png/basn2c08.png").c_str());  // a still avatar: no playback thread
   };
   run_rounds(app, {20, 2, 6, 2});
   settle();

@@ -74,16 +74,16 @@ void PicBox::ensure_detail() {
 PictureReplacement PicBox::replace_picture_if_decodable(ByteSet bytes) {
   Picture picture;
   const DecodeError decoded = make_picture(std::move(bytes), animate_, draw_target(), picture);
-  return replace_with(decoded, std::move(picture));
+  return replace_picture_if_decodable(decoded, std::move(picture));
 }
 
 PictureReplacement PicBox::replace_picture_if_decodable(ByteStream& stream) {
   Picture picture;
   const DecodeError decoded = make_picture(stream, animate_, draw_target(), picture);
-  return replace_with(decoded, std::move(picture));
+  return replace_picture_if_decodable(decoded, std::move(picture));
 }
 
-PictureReplacement PicBox::replace_with(DecodeError decoded, Picture picture) {
+PictureReplacement PicBox::replace_picture_if_decodable(DecodeError decoded, Picture picture) {
   switch (decoded) {
     case DecodeError::None: break;
     case DecodeError::TooLarge:

@@ -35,6 +35,13 @@ class PicBox : public Control {
   PictureReplacement replace_picture_if_decodable(ByteSet bytes);
   // The same from bytes still arriving (a file being read): a JPEG is decoded as they come.
   PictureReplacement replace_picture_if_decodable(ByteStream& stream);
+  // The same for a picture made elsewhere (on an import's thread) with make_picture for
+  // this box's draw_target() and play_animation(); `decoded` is what make_picture said.
+  PictureReplacement replace_picture_if_decodable(DecodeError decoded, Picture picture);
+  // Where the box draws now (its display mode and client size), and whether it plays
+  // animations: what a picture made for it elsewhere is decoded for.
+  DrawTarget draw_target() const;
+  bool play_animation() const { return animate_; }
 
  protected:
   LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -46,10 +53,7 @@ class PicBox : public Control {
   void discard_picture();
   void adopt(Picture picture);
   // Takes a picture decoded with result `decoded`, as the replacements above do.
-  PictureReplacement replace_with(DecodeError decoded, Picture picture);
   void apply_border();
-  // Where the box draws now: its display mode and client size.
-  DrawTarget draw_target() const;
   // A picture decoded for a smaller target than the box's present one is decoded again
   // from its bytes (kept as it is if that fails).
   void ensure_detail();

@@ -33,12 +33,14 @@ DecodeError decode_into(ByteStream& stream, ByteSet* whole, bool play_animation,
   out = Picture();
   DecodedPicture decoded;
   DecodeError e = decode_picture_stream(stream, play_animation, decoded, target);
+  // A failed decode wants no more bytes: the reading of the rest stops.
+  if (e != DecodeError::None) stream.stop();
   if (whole) {
     out.bytes = std::move(*whole);
   } else if (!stream.finish(out.bytes)) {
     return DecodeError::Unreadable;
   }
-  if (out.bytes.empty()) return DecodeError::Truncated;
+  if (out.bytes.empty()) return e != DecodeError::None ? e : DecodeError::Truncated;
   UniqueIcon icon;
   if (e == DecodeError::None) e = complete_icon(out.bytes, decoded, icon);
   if (e != DecodeError::None) return e;

@@ -17,7 +17,11 @@ class ByteStream {
   // are there then (`have` itself when the stream has ended).
   virtual size_t wait_for_more(size_t have) = 0;
   // Waits for the end and hands over all the bytes; false when they could not all be read.
+  // After stop() it does not wait for the rest, and says only whether reading failed.
   virtual bool finish(ByteSet& bytes) = 0;
+  // No more bytes are wanted (the decoder has failed, or the work was called off): the
+  // source may stop, and waits for more end at once.
+  virtual void stop() {}
 };
 
 // A stream whose bytes are all there already.

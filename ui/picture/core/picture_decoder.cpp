@@ -60,7 +60,12 @@ DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, Decod
     if (more == have) break;
     have = more;
   }
-  if (recognize_picture(stream.data(), have) != PictureKind::Jpeg) {
+  const PictureKind kind = recognize_picture(stream.data(), have);
+  if (kind == PictureKind::Unknown) {  // refused on its first bytes, the rest unread
+    out = DecodedPicture();
+    return have == 0 ? DecodeError::Truncated : DecodeError::Unsupported;
+  }
+  if (kind != PictureKind::Jpeg) {
     for (size_t more = stream.wait_for_more(have); more != have; more = stream.wait_for_more(have)) have = more;
     return decode_picture(stream.data(), have, play_animation, out, target);
   }

@@ -28,8 +28,9 @@ DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation
                            DecodedPicture& out, const DrawTarget& target = DrawTarget{});
 
 // The same from bytes that may still be arriving (byte_stream.h): a JPEG is decoded as they
-// come, any other picture once they are all there. The stream has ended when this returns
-// only if the picture needed all of it; the caller finishes the stream.
+// come, any other picture once they are all there, and bytes of no format known are refused
+// on their first kRecognitionBytes. The stream has ended when this returns only if the
+// picture needed all of it; the caller finishes (or stops) the stream.
 DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, DecodedPicture& out,
                                   const DrawTarget& target = DrawTarget{});
 

@@ -1,0 +1,110 @@
+// The import's thread: FileReader reads on a thread of its own beneath it, so a JPEG decodes
+// from the bytes already there; everything here is bounded by the reader's limits and stop().
+#include "actions/import_job.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "actions/file_io.h"
+
+namespace kestrune {
+
+struct ImportJob::State {
+  std::string path;
+  DrawTarget target;
+  bool play_animation = true;
+  std::function<void()> finished;
+
+  SRWLOCK lock = SRWLOCK_INIT;
+  // Guarded by lock:
+  bool stopped = false;
+  bool done = false;
+  FileReader* reader = nullptr;  // while the file is being read
+  ImportResult result;
+
+  void run();
+};
+
+namespace {
+
+ImportOutcome read_outcome(ReadFailure failure) {
+  switch (failure) {
+    case ReadFailure::None: return ImportOutcome::Shown;
+    case ReadFailure::Unreadable: return ImportOutcome::Unreadable;
+    case ReadFailure::TooLarge: return ImportOutcome::FileTooLarge;
+    case ReadFailure::OutOfMemory: return ImportOutcome::PictureTooLarge;
+  }
+  return ImportOutcome::Unreadable;
+}
+
+}  // namespace
+
+void ImportJob::State::run() {
+  ImportResult outcome;
+  {
+    FileReader file(path);
+    {
+      SrwExclusive hold(lock);
+      reader = &file;
+      if (stopped) file.stop();
+    }
+    outcome.read = read_outcome(file.failure());
+    if (outcome.read == ImportOutcome::Shown)
+      outcome.decoded = make_picture(file, play_animation, target, outcome.picture);
+    SrwExclusive hold(lock);
+    reader = nullptr;
+  }  // the reader ends here (at once when stopped)
+  {
+    SrwExclusive hold(lock);
+    result = std::move(outcome);
+    done = true;
+  }
+  if (finished) finished();
+}
+
+ImportJob::ImportJob(std::string path, DrawTarget target, bool play_animation, std::function<void()> finished)
+    : state_(std::make_shared<State>()) {
+  state_->path = std::move(path);
+  state_->target = target;
+  state_->play_animation = play_animation;
+  state_->finished = std::move(finished);
+  // The thread holds a reference of its own to what it uses.
+  auto* for_thread = new std::shared_ptr<State>(state_);
+  thread_.reset(CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        std::shared_ptr<State> state = std::move(*static_cast<std::shared_ptr<State>*>(p));
+        delete static_cast<std::shared_ptr<State>*>(p);
+        state->run();
+        return 0;
+      },
+      for_thread, 0, nullptr));
+  if (!thread_) {  // no thread to spare: import here and now
+    delete for_thread;
+    state_->run();
+  }
+}
+
+ImportJob::~ImportJob() {
+  stop();
+  if (thread_) WaitForSingleObject(thread_.get(), 500);
+}
+
+void ImportJob::stop() {
+  SrwExclusive hold(state_->lock);
+  state_->stopped = true;
+  if (state_->reader) state_->reader->stop();
+}
+
+bool ImportJob::done() const {
+  SrwExclusive hold(state_->lock);
+  return state_->done;
+}
+
+ImportResult ImportJob::take_result() {
+  SrwExclusive hold(state_->lock);
+  return std::move(state_->result);
+}
+
+}  // namespace kestrune

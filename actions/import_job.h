@@ -1,0 +1,47 @@
+// An avatar import on a thread of its own: it opens and reads the dropped file, recognises it
+// from its first bytes and decodes it for the avatar box, while the GUI thread goes on with
+// its messages. The GUI thread adopts the result once the job says it is done.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "actions/import_outcome.h"
+#include "ui/picture/core/draw_target.h"
+#include "ui/picture/core/image.h"
+#include "ui/picture/picture.h"
+#include "ui/win32_handles.h"
+
+namespace kestrune {
+
+struct ImportResult {
+  // Shown when the file was read: `decoded` and `picture` then say what became of it.
+  ImportOutcome read = ImportOutcome::Unreadable;
+  DecodeError decoded = DecodeError::None;
+  Picture picture;
+};
+
+class ImportJob {
+ public:
+  // Starts importing `path` for a box that draws at `target`. `finished` runs on the job's
+  // thread when it is done and may only post (it must not touch the GUI).
+  ImportJob(std::string path, DrawTarget target, bool play_animation, std::function<void()> finished);
+  // Stops the job and waits a short while for its thread; a thread that is still busy (a
+  // picture in hand still decoding) ends by itself and frees what it used.
+  ~ImportJob();
+  ImportJob(const ImportJob&) = delete;
+  ImportJob& operator=(const ImportJob&) = delete;
+
+  // Calls the job off: the reading stops, and a decoder waiting for bytes sees their end.
+  void stop();
+  bool done() const;
+  // The result, once done().
+  ImportResult take_result();
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  UniqueHandle thread_;
+};
+
+}  // namespace kestrune
