@@ -23,6 +23,7 @@
 #include "ui/picture/core/jpeg_decoder.h"
 #include "ui/picture/core/pcx_decoder.h"
 #include "ui/picture/core/png_decoder.h"
+#include "tests/reference/gif_writer.h"
 #include "tests/reference/giflib_memory.h"
 
 #include "tests/reference/stb_image_impl.h"
@@ -126,9 +127,25 @@ Bytes make_pcx() {
   return b;
 }
 
+// The photo-like picture as a 256-colour GIF (a 3-3-2 colour cube, LZW-coded as giflib
+// codes it): the GIF figure a reader wants, beside the small, flat test files.
+Bytes make_gif() {
+  std::vector<uint32_t> colours(256);
+  for (uint32_t i = 0; i < 256; ++i)
+    colours[i] = ((i >> 5) * 255 / 7) << 16 | (((i >> 2) & 7) * 255 / 7) << 8 | (i & 3) * 255 / 3;
+  std::vector<uint8_t> indices(size_t(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      indices[size_t(y) * kWidth + x] =
+          uint8_t((sample(x, y, 0) & 0xE0) | (sample(x, y, 1) & 0xE0) >> 3 | sample(x, y, 2) >> 6);
+  test_support::GifWriter gif(kWidth, kHeight, colours);
+  gif.lzw_image(kWidth, kHeight, indices, 8).raw({0x3B});
+  return gif.bytes();
+}
+
 struct Inputs {
   Bytes bmp24 = make_bmp(24), bmp8 = make_bmp(8), jpeg = make_jpeg(), png = make_png(),
-        pcx = make_pcx(), porsche = read_image_file("gif/porsche.gif"),
+        pcx = make_pcx(), gif = make_gif(), porsche = read_image_file("gif/porsche.gif"),
         welcome = read_image_file("gif/welcome2.gif"), fire = read_image_file("gif/fire.gif");
 };
 
@@ -257,6 +274,9 @@ void register_all() {
   RegisterBenchmark("bmp24_1600x1200/stb_image", stb, &in.bmp24);
   RegisterBenchmark("bmp8_1600x1200/own", own<kestrune::decode_bmp>, &in.bmp8);
   RegisterBenchmark("bmp8_1600x1200/stb_image", stb, &in.bmp8);
+  RegisterBenchmark("gif_1600x1200/own", own_gif_still, &in.gif);
+  RegisterBenchmark("gif_1600x1200/giflib", giflib_all, &in.gif);
+  RegisterBenchmark("gif_1600x1200/stb_image", stb, &in.gif);
   RegisterBenchmark("gif_still_porsche/own", own_gif_still, &in.porsche);
   RegisterBenchmark("gif_still_porsche/stb_image", stb, &in.porsche);
   RegisterBenchmark("gif_all_frames_welcome2/own", own_gif_round, &in.welcome)->Arg(6);
