@@ -1,4 +1,5 @@
-// Bounds-checked little-endian reader under every own decoder. A read past the end
+// Bounds-checked reader (little-endian, and big-endian where a format asks) under every own
+// decoder. A read past the end
 // gives 0 and sets a sticky failed flag, so one ok() after a run of reads is enough.
 #pragma once
 #include <cstddef>
@@ -31,6 +32,19 @@ class ByteReader {
     uint32_t v = static_cast<uint32_t>(data_[pos_]) | static_cast<uint32_t>(data_[pos_ + 1]) << 8 |
                  static_cast<uint32_t>(data_[pos_ + 2]) << 16 |
                  static_cast<uint32_t>(data_[pos_ + 3]) << 24;
+    pos_ += 4;
+    return v;
+  }
+  uint16_t u16be() {
+    if (remaining() < 2) return fail();
+    uint16_t v = static_cast<uint16_t>(data_[pos_] << 8 | data_[pos_ + 1]);
+    pos_ += 2;
+    return v;
+  }
+  uint32_t u32be() {
+    if (remaining() < 4) return fail();
+    uint32_t v = static_cast<uint32_t>(data_[pos_]) << 24 | static_cast<uint32_t>(data_[pos_ + 1]) << 16 |
+                 static_cast<uint32_t>(data_[pos_ + 2]) << 8 | static_cast<uint32_t>(data_[pos_ + 3]);
     pos_ += 4;
     return v;
   }

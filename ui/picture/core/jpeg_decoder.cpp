@@ -2,12 +2,14 @@
 #include "ui/picture/core/jpeg_decoder.h"
 
 #include <csetjmp>
+#include <cstring>
 #include <cstdio>  // jpeglib.h needs FILE
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "ui/picture/core/image_limits.h"
+#include "ui/picture/core/orientation.h"
 
 namespace kestrune {
 namespace {
@@ -185,12 +187,23 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
   source.stream = &stream;
   source.given = 0;
   cinfo.src = &source.pub;
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);  // for the Exif orientation
   jpeg_read_header(&cinfo, TRUE);
   const bool bgr = ask_for_bgr(cinfo);
+  // The picture is shown as its first Exif segment says: turned and mirrored, at any scale.
+  int orientation = 1;
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
+      orientation = exif_orientation(m->data, m->data_length);
+      break;
+    }
+  }
+  const bool swap = swaps_sides(orientation);
+  const auto shown_width = static_cast<int32_t>(swap ? cinfo.image_height : cinfo.image_width);
+  const auto shown_height = static_cast<int32_t>(swap ? cinfo.image_width : cinfo.image_height);
   // Every scale decodes all of the entropy-coded data; a smaller one saves the inverse DCT,
   // the colour conversion and the memory of the pixels it leaves out.
-  cinfo.scale_num = static_cast<unsigned>(
-      jpeg_scale_eighths(static_cast<int32_t>(cinfo.image_width), static_cast<int32_t>(cinfo.image_height), target));
+  cinfo.scale_num = static_cast<unsigned>(jpeg_scale_eighths(shown_width, shown_height, target));
   cinfo.scale_denom = 8;
 
   // Checked before the library sizes its own buffers from the header.
@@ -222,9 +235,10 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
     if (result == DecodeError::None) result = damage(err, cinfo);
     if (result == DecodeError::None) jpeg_finish_decompress(&cinfo);
   }
+  if (result == DecodeError::None) result = orient_image(out, orientation);
   if (result == DecodeError::None) {
-    full_width = static_cast<int32_t>(cinfo.image_width);
-    full_height = static_cast<int32_t>(cinfo.image_height);
+    full_width = shown_width;
+    full_height = shown_height;
   }
   jpeg_destroy_decompress(&cinfo);
   if (result != DecodeError::None) out = Image();

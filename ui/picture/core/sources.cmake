@@ -11,6 +11,7 @@ list(APPEND CORE_SOURCES
   ui/picture/core/icon_directory.cpp
   ui/picture/core/image_limits.cpp
   ui/picture/core/jpeg_decoder.cpp
+  ui/picture/core/orientation.cpp
   ui/picture/core/pcx_decoder.cpp
   ui/picture/core/picture_decoder.cpp
   ui/picture/core/png_composite.cpp
