@@ -43,6 +43,14 @@ struct FileReader::Shared {
   }
 };
 
+// The reading thread: takes over the reference it was handed.
+DWORD WINAPI FileReader::reader_main(void* shared) {
+  std::shared_ptr<Shared> own = std::move(*static_cast<std::shared_ptr<Shared>*>(shared));
+  delete static_cast<std::shared_ptr<Shared>*>(shared);
+  own->read_all();
+  return 0;
+}
+
 FileReader::FileReader(const std::string& path, unsigned long stall_limit_ms)
     : stall_limit_ms_(stall_limit_ms), shared_(std::make_shared<Shared>()) {
   Shared& s = *shared_;
@@ -71,15 +79,7 @@ FileReader::FileReader(const std::string& path, unsigned long stall_limit_ms)
   s.ended = false;
   // The thread owns a reference to the shared state; a small stack, as its chunk is on the heap.
   auto* for_thread = new std::shared_ptr<Shared>(shared_);
-  reader_.reset(CreateThread(
-      nullptr, 64u << 10,
-      [](void* p) -> DWORD {
-        std::shared_ptr<Shared> shared = std::move(*static_cast<std::shared_ptr<Shared>*>(p));
-        delete static_cast<std::shared_ptr<Shared>*>(p);
-        shared->read_all();
-        return 0;
-      },
-      for_thread, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  reader_.reset(CreateThread(nullptr, 64u << 10, reader_main, for_thread, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
   if (!reader_) {  // no thread to spare: read it all now
     delete for_thread;
     s.read_all();

@@ -45,6 +45,7 @@ class FileReader final : public ByteStream {
 
  private:
   struct Shared;
+  static DWORD WINAPI reader_main(void* shared);
   ReadFailure failure_ = ReadFailure::None;
   const uint8_t* data_ = nullptr;
   unsigned long stall_limit_ms_;

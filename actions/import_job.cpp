@@ -63,6 +63,14 @@ void ImportJob::State::run() {
   if (finished) finished();
 }
 
+// The job's thread: takes over the reference it was handed.
+DWORD WINAPI ImportJob::thread_main(void* state) {
+  std::shared_ptr<State> own = std::move(*static_cast<std::shared_ptr<State>*>(state));
+  delete static_cast<std::shared_ptr<State>*>(state);
+  own->run();
+  return 0;
+}
+
 ImportJob::ImportJob(std::string path, DrawTarget target, bool play_animation, std::function<void()> finished)
     : state_(std::make_shared<State>()) {
   state_->path = std::move(path);
@@ -71,15 +79,7 @@ ImportJob::ImportJob(std::string path, DrawTarget target, bool play_animation, s
   state_->finished = std::move(finished);
   // The thread holds a reference of its own to what it uses.
   auto* for_thread = new std::shared_ptr<State>(state_);
-  thread_.reset(CreateThread(
-      nullptr, 0,
-      [](void* p) -> DWORD {
-        std::shared_ptr<State> state = std::move(*static_cast<std::shared_ptr<State>*>(p));
-        delete static_cast<std::shared_ptr<State>*>(p);
-        state->run();
-        return 0;
-      },
-      for_thread, 0, nullptr));
+  thread_.reset(CreateThread(nullptr, 0, thread_main, for_thread, 0, nullptr));
   if (!thread_) {  // no thread to spare: import here and now
     delete for_thread;
     state_->run();

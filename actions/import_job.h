@@ -2,6 +2,8 @@
 // from its first bytes and decodes it for the avatar box, while the GUI thread goes on with
 // its messages. The GUI thread adopts the result once the job says it is done.
 #pragma once
+#include <windows.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +42,7 @@ class ImportJob {
 
  private:
   struct State;
+  static DWORD WINAPI thread_main(void* state);
   std::shared_ptr<State> state_;
   UniqueHandle thread_;
 };
