@@ -20,34 +20,73 @@ void set_jpeg_size(DecodedPicture& out, int32_t full_width, int32_t full_height)
 
 }  // namespace
 
+namespace {
+
+// One decoder per kind, each filling what it knows of the picture: its pixels (or icon
+// choice), whether it moves, and the size the box lays it out with. A new format is a new
+// decoder here beside a new recognition row.
+using Decoder = DecodeError (*)(const uint8_t* data, size_t size, const DrawTarget& target, DecodedPicture& out);
+
+DecodeError sized_by_image(DecodeError e, DecodedPicture& out) {
+  out.width = out.image.width;  // a GIF still is screen-sized
+  out.height = out.image.height;
+  return e;
+}
+
+DecodeError as_bmp(const uint8_t* data, size_t size, const DrawTarget&, DecodedPicture& out) {
+  return sized_by_image(decode_bmp(data, size, out.image), out);
+}
+DecodeError as_jpeg(const uint8_t* data, size_t size, const DrawTarget& target, DecodedPicture& out) {
+  int32_t full_width = 0, full_height = 0;
+  const DecodeError e = decode_jpeg_for(data, size, target, out.image, full_width, full_height);
+  set_jpeg_size(out, full_width, full_height);
+  return e;
+}
+DecodeError as_png(const uint8_t* data, size_t size, const DrawTarget&, DecodedPicture& out) {
+  return sized_by_image(decode_png(data, size, out.image), out);
+}
+DecodeError as_icon(const uint8_t* data, size_t size, const DrawTarget&, DecodedPicture& out) {
+  const DecodeError e = choose_icon_image(data, size, out.icon);
+  out.width = out.icon.width;
+  out.height = out.icon.height;
+  return e;
+}
+DecodeError as_gif(const uint8_t* data, size_t size, const DrawTarget&, DecodedPicture& out) {
+  return sized_by_image(decode_gif_still(data, size, out.image, out.animated), out);
+}
+DecodeError as_pcx(const uint8_t* data, size_t size, const DrawTarget&, DecodedPicture& out) {
+  return sized_by_image(decode_pcx(data, size, out.image), out);
+}
+
+Decoder decoder_for(PictureKind kind) {
+  switch (kind) {
+    case PictureKind::Unknown: return nullptr;
+    case PictureKind::Bmp: return as_bmp;
+    case PictureKind::Jpeg: return as_jpeg;
+    case PictureKind::Png: return as_png;
+    case PictureKind::Icon:
+    case PictureKind::Cursor: return as_icon;
+    case PictureKind::Gif: return as_gif;
+    case PictureKind::Pcx256:
+    case PictureKind::PcxMono: return as_pcx;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
                            DecodedPicture& out, const DrawTarget& target) {
   out = DecodedPicture();
   const PictureKind kind = recognize_picture(data, size);
-  DecodeError e = DecodeError::Unsupported;
-  bool animated = false;
-  int32_t full_width = 0, full_height = 0;  // a JPEG's true size
-  switch (kind) {
-    case PictureKind::Unknown: break;
-    case PictureKind::Bmp: e = decode_bmp(data, size, out.image); break;
-    case PictureKind::Jpeg: e = decode_jpeg_for(data, size, target, out.image, full_width, full_height); break;
-    case PictureKind::Png: e = decode_png(data, size, out.image); break;
-    case PictureKind::Icon:
-    case PictureKind::Cursor: e = choose_icon_image(data, size, out.icon); break;
-    case PictureKind::Gif: e = decode_gif_still(data, size, out.image, animated); break;
-    case PictureKind::Pcx256:
-    case PictureKind::PcxMono: e = decode_pcx(data, size, out.image); break;
-  }
+  const Decoder decode = decoder_for(kind);
+  const DecodeError e = decode ? decode(data, size, target, out) : DecodeError::Unsupported;
   if (e != DecodeError::None) {
     out = DecodedPicture();
     return e;
   }
   out.kind = kind;
-  out.animated = animated && play_animation;
-  const bool icon = kind == PictureKind::Icon || kind == PictureKind::Cursor;
-  out.width = icon ? out.icon.width : out.image.width;  // a GIF still is screen-sized
-  out.height = icon ? out.icon.height : out.image.height;
-  if (kind == PictureKind::Jpeg) set_jpeg_size(out, full_width, full_height);
+  out.animated = out.animated && play_animation;
   return DecodeError::None;
 }
 
