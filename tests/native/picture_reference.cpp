@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -40,6 +41,48 @@ Reference stb_reference(const Bytes& file) {
   EXPECT_NE(px, nullptr) << stbi_failure_reason();
   if (px) ref.rgba.assign(px, px + size_t(ref.width) * ref.height * 4);
   stbi_image_free(px);
+  return ref;
+}
+
+Reference stb_reference_16(const Bytes& file) {
+  Reference ref;
+  int channels = 0;
+  stbi_us* px = stbi_load_16_from_memory(file.data(), int(file.size()), &ref.width, &ref.height, &channels, 4);
+  EXPECT_NE(px, nullptr) << stbi_failure_reason();
+  if (px) {
+    ref.rgba.resize(size_t(ref.width) * ref.height * 4);
+    for (size_t i = 0; i < ref.rgba.size(); ++i) ref.rgba[i] = uint8_t((px[i] * 255u + 32767u) / 65535u);
+  }
+  stbi_image_free(px);
+  return ref;
+}
+
+Reference pam_reference(const Bytes& file) {
+  Reference ref;
+  const std::string text(file.begin(), file.end());
+  const size_t header_end = text.find("ENDHDR\n");
+  EXPECT_EQ(text.compare(0, 3, "P7\n"), 0);
+  EXPECT_NE(header_end, std::string::npos);
+  if (header_end == std::string::npos) return ref;
+  auto field = [&](const char* name) {
+    const size_t at = text.find(name);
+    return at < header_end ? std::atoi(text.c_str() + at + std::strlen(name)) : 0;
+  };
+  ref.width = field("WIDTH ");
+  ref.height = field("HEIGHT ");
+  const int depth = field("DEPTH ");
+  EXPECT_EQ(field("MAXVAL "), 255);
+  const size_t start = header_end + 7, count = size_t(ref.width) * ref.height;
+  EXPECT_GE(file.size(), start + count * depth);
+  if ((depth != 3 && depth != 4) || file.size() < start + count * depth) return Reference();
+  ref.rgba.resize(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &file[start + i * depth];
+    ref.rgba[4 * i] = p[0];
+    ref.rgba[4 * i + 1] = p[1];
+    ref.rgba[4 * i + 2] = p[2];
+    ref.rgba[4 * i + 3] = depth == 4 ? p[3] : 255;
+  }
   return ref;
 }
 

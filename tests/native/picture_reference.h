@@ -35,6 +35,10 @@ struct Reference {
   }
 };
 Reference stb_reference(const Bytes& file);
+// A 16-bit PNG through stb_image, each sample taken to 8 bits by rounding (v * 255 / 65535).
+Reference stb_reference_16(const Bytes& file);
+// A netpbm PAM (P7) of depth 3 or 4, 8 bits per sample, as dwebp -pam writes it.
+Reference pam_reference(const Bytes& file);
 
 enum class Channels { Colour, ColourAndAlpha, Alpha };
 // Largest difference of any of the channels compared.

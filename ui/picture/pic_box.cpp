@@ -36,7 +36,7 @@ bool PicBox::create(HWND parent, int child_id) {
 }
 
 void PicBox::discard_picture() {
-  if (player_) player_->stop();  // the thread ends before the GIF's bytes go
+  if (player_) player_->stop();  // the thread ends before the animation's bytes go
   player_.reset();
   picture_ = Picture();
   invalidate_cache();
@@ -46,7 +46,8 @@ void PicBox::adopt(Picture picture) {
   discard_picture();
   picture_ = std::move(picture);
   if (picture_.decoded.animated)
-    player_ = std::make_unique<GifPlayer>(hwnd_, picture_.bytes.data(), picture_.bytes.size(), background_, mode_);
+    player_ = std::make_unique<AnimationPlayer>(hwnd_, picture_.decoded.kind, picture_.bytes.data(), picture_.bytes.size(),
+                                                background_, mode_);
   if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 

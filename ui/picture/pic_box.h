@@ -1,12 +1,12 @@
 // The picture box (图片框1, 图片框2): keeps the bytes of an image file, decodes them at once
-// (picture.h) and paints them by its display mode; animated GIFs play on a thread of their
-// own (gif_player.h). Painting and its cache are in pic_box_paint.cpp.
+// (picture.h) and paints them by its display mode; animations (GIF, WebP) play on a thread of their
+// own (animation_player.h). Painting and its cache are in pic_box_paint.cpp.
 #pragma once
 #include <memory>
 
 #include "ui/control.h"
 #include "ui/layout_table.h"
-#include "ui/picture/gif_player.h"
+#include "ui/picture/animation_player.h"
 #include "ui/picture/picture.h"
 #include "ui/win32_handles.h"
 
@@ -73,7 +73,7 @@ class PicBox : public Control {
   int32_t mode_;
   bool animate_ = true;
   Picture picture_;
-  std::unique_ptr<GifPlayer> player_;
+  std::unique_ptr<AnimationPlayer> player_;
   // The last still painting of the whole client area; rebuilt when the picture, the
   // background, the display mode or the size changes, so a large picture is stretched once.
   UniqueBitmap cache_;

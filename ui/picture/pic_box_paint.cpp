@@ -1,5 +1,5 @@
 // The picture box's painting: a still picture is painted once into a cached bitmap of the
-// client area and blitted from there; a playing GIF is painted by its player.
+// client area and blitted from there; a playing animation is painted by its player.
 #include <algorithm>
 
 #include "ui/picture/core/display_mode.h"
@@ -13,7 +13,7 @@ void PicBox::paint(HDC dc) {
   RECT client;
   GetClientRect(hwnd_, &client);
   if (player_) {
-    // An animated GIF: the first paint starts playback and shows only the background.
+    // An animation: the first paint starts playback and shows only the background.
     player_->draw(dc, client, background_);
     if (!player_->started()) player_->start();
     return;

@@ -122,3 +122,6 @@ convert -size 256x256 gradient:navy-gold -define icon:auto-resize=16,256 icon/pn
 
 # Reference pixels for PCX from ImageMagick's own PCX reader.
 convert pcx/colour256.pcx png:pcx/colour256.png
+
+# WebP and AVIF, with the references their libraries decode.
+"$(dirname "$0")/make-webp-avif.sh"

@@ -23,7 +23,7 @@ bool GifAnimation::open(const uint8_t* data, size_t size, uint32_t background_co
   saved_capacity_ = 0;
   saved_width_ = saved_height_ = 0;
   previous_disposal_ = 0;
-  delay_ms_ = 50;
+  delay_ms_ = kZeroDelayMs;
   if (decoder_.open(data, size) != DecodeError::None) return false;
   const int32_t w = decoder_.screen_width(), h = decoder_.screen_height();
   if (allocate_image(canvas_, PixelFormat::Bgra32, w, h) != DecodeError::None) return false;
@@ -79,7 +79,7 @@ bool GifAnimation::advance() {
       for (int32_t x = 0; x < frame.width; ++x) dst[x] = kOpaque | palette[src[x]];
     }
   }
-  delay_ms_ = frame.delay ? frame.delay * 10 : 50;
+  delay_ms_ = frame.delay ? frame.delay * 10 : kZeroDelayMs;
   return true;
 }
 

@@ -1,18 +1,20 @@
 // The one entry point of a picture box: recognise the bytes and run the right decoder.
 #include "ui/picture/core/picture_decoder.h"
 
+#include "ui/picture/core/avif_decoder.h"
 #include "ui/picture/core/bmp_decoder.h"
 #include "ui/picture/core/gif_decoder.h"
 #include "ui/picture/core/jpeg_decoder.h"
 #include "ui/picture/core/pcx_decoder.h"
 #include "ui/picture/core/png_decoder.h"
+#include "ui/picture/core/webp_decoder.h"
 
 namespace kestrune {
 
 namespace {
 
-// A JPEG's size for the layout is its own, whatever scale its pixels were decoded at.
-void set_jpeg_size(DecodedPicture& out, int32_t full_width, int32_t full_height) {
+// A JPEG's or WebP's size for the layout is its own, whatever scale its pixels were decoded at.
+void set_full_size(DecodedPicture& out, int32_t full_width, int32_t full_height) {
   out.width = full_width;
   out.height = full_height;
   out.reduced = out.image.width < full_width || out.image.height < full_height;
@@ -39,7 +41,7 @@ DecodeError as_bmp(const uint8_t* data, size_t size, const DrawTarget&, DecodedP
 DecodeError as_jpeg(const uint8_t* data, size_t size, const DrawTarget& target, DecodedPicture& out) {
   int32_t full_width = 0, full_height = 0;
   const DecodeError e = decode_jpeg_for(data, size, target, out.image, full_width, full_height);
-  set_jpeg_size(out, full_width, full_height);
+  set_full_size(out, full_width, full_height);
   return e;
 }
 DecodeError as_png(const uint8_t* data, size_t size, const DrawTarget&, DecodedPicture& out) {
@@ -57,6 +59,17 @@ DecodeError as_gif(const uint8_t* data, size_t size, const DrawTarget&, DecodedP
 DecodeError as_pcx(const uint8_t* data, size_t size, const DrawTarget&, DecodedPicture& out) {
   return sized_by_image(decode_pcx(data, size, out.image), out);
 }
+DecodeError as_webp(const uint8_t* data, size_t size, const DrawTarget& target, DecodedPicture& out) {
+  WebpStill still;
+  const DecodeError e = decode_webp_for(data, size, target, still);
+  out.image = std::move(still.image);
+  out.animated = still.animated;
+  set_full_size(out, still.full_width, still.full_height);
+  return e;
+}
+DecodeError as_avif(const uint8_t* data, size_t size, const DrawTarget&, DecodedPicture& out) {
+  return sized_by_image(decode_avif(data, size, out.image), out);
+}
 
 Decoder decoder_for(PictureKind kind) {
   switch (kind) {
@@ -69,6 +82,8 @@ Decoder decoder_for(PictureKind kind) {
     case PictureKind::Gif: return as_gif;
     case PictureKind::Pcx256:
     case PictureKind::PcxMono: return as_pcx;
+    case PictureKind::Webp: return as_webp;
+    case PictureKind::Avif: return as_avif;
   }
   return nullptr;
 }
@@ -94,7 +109,7 @@ DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, Decod
                                   const DrawTarget& target) {
   // Enough of the start to know the format.
   size_t have = stream.available();
-  while (have < kRecognitionBytes) {
+  while (have < kRecognitionWindow) {
     const size_t more = stream.wait_for_more(have);
     if (more == have) break;
     have = more;
@@ -115,7 +130,7 @@ DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, Decod
     return e;
   }
   out.kind = PictureKind::Jpeg;
-  set_jpeg_size(out, full_width, full_height);
+  set_full_size(out, full_width, full_height);
   return DecodeError::None;
 }
 

@@ -5,36 +5,58 @@ namespace kestrune {
 
 namespace {
 
-// One row per format: its test on the first kRecognitionBytes. The rows are tried in order
-// and the first match wins; a new format is a new row after these, so that nothing
-// recognised today changes.
+// One row per format: its test on the first bytes. The rows are tried in order and the
+// first match wins; a new format is a new row after these, so that nothing recognised
+// today changes. A row's test sees at least `needs` bytes (and at most kRecognitionWindow);
+// with fewer the row is passed over.
 struct RecognitionRow {
   PictureKind kind;
-  bool (*matches)(const uint8_t* b);
+  size_t needs;
+  bool (*matches)(const uint8_t* b, size_t size);
 };
 
 uint16_t word(const uint8_t* b, int i) { return static_cast<uint16_t>(b[2 * i] | b[2 * i + 1] << 8); }
 
+bool four_cc(const uint8_t* b, const char (&code)[5]) {
+  return b[0] == code[0] && b[1] == code[1] && b[2] == code[2] && b[3] == code[3];
+}
+
+// An ISO base media file whose type box names AVIF among its brands: the major brand or a
+// compatible one, still ("avif") or sequence ("avis"). Only the part of the box within the
+// bytes seen is read.
+bool is_avif(const uint8_t* b, size_t size) {
+  if (!four_cc(b + 4, "ftyp")) return false;
+  const size_t box = size_t{b[0]} << 24 | size_t{b[1]} << 16 | size_t{b[2]} << 8 | b[3];
+  if (box < 16) return false;
+  const size_t end = box < size ? box : size;
+  for (size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4)  // major brand, then past the version
+    if (four_cc(b + at, "avif") || four_cc(b + at, "avis")) return true;
+  return false;
+}
+
 constexpr RecognitionRow kRecognitionRows[] = {
-    {PictureKind::Bmp, [](const uint8_t* b) { return b[0] == 'B' && b[1] == 'M'; }},
-    {PictureKind::Jpeg, [](const uint8_t* b) { return b[0] == 0xFF && b[1] == 0xD8; }},
-    {PictureKind::Png, [](const uint8_t* b) { return b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G'; }},
-    {PictureKind::Icon, [](const uint8_t* b) { return word(b, 0) == 0 && word(b, 1) == 1 && word(b, 2) > 0; }},
-    {PictureKind::Cursor, [](const uint8_t* b) { return word(b, 0) == 0 && word(b, 1) == 2 && word(b, 2) > 0; }},
-    {PictureKind::Gif,
-     [](const uint8_t* b) {
+    {PictureKind::Bmp, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 'B' && b[1] == 'M'; }},
+    {PictureKind::Jpeg, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 0xFF && b[1] == 0xD8; }},
+    {PictureKind::Png, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G'; }},
+    {PictureKind::Icon, kRecognitionBytes, [](const uint8_t* b, size_t) { return word(b, 0) == 0 && word(b, 1) == 1 && word(b, 2) > 0; }},
+    {PictureKind::Cursor, kRecognitionBytes, [](const uint8_t* b, size_t) { return word(b, 0) == 0 && word(b, 1) == 2 && word(b, 2) > 0; }},
+    {PictureKind::Gif, kRecognitionBytes,
+     [](const uint8_t* b, size_t) {
        return b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' && (b[4] == '7' || b[4] == '9') && b[5] == 'a';
      }},
-    {PictureKind::Pcx256, [](const uint8_t* b) { return b[0] == 0x0A && b[1] <= 5 && b[2] == 1 && b[3] == 8; }},
-    {PictureKind::PcxMono, [](const uint8_t* b) { return b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1; }},
+    {PictureKind::Pcx256, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 0x0A && b[1] <= 5 && b[2] == 1 && b[3] == 8; }},
+    {PictureKind::PcxMono, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1; }},
+    {PictureKind::Webp, 12, [](const uint8_t* b, size_t) { return four_cc(b, "RIFF") && four_cc(b + 8, "WEBP"); }},
+    {PictureKind::Avif, 16, is_avif},
 };
 
 }  // namespace
 
 PictureKind recognize_picture(const uint8_t* data, size_t size) {
   if (!data || size < kRecognitionBytes) return PictureKind::Unknown;
+  if (size > kRecognitionWindow) size = kRecognitionWindow;
   for (const RecognitionRow& row : kRecognitionRows)
-    if (row.matches(data)) return row.kind;
+    if (size >= row.needs && row.matches(data, size)) return row.kind;
   return PictureKind::Unknown;
 }
 

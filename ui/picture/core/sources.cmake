@@ -1,8 +1,10 @@
 # Files of ui/picture/core/: the portable picture core (recognition, decoders, limits, the
-# byte reader, display modes, shrinking, PNG compositing). No file here includes
+# byte reader, display modes, shrinking, PNG compositing, animation sources). No file here includes
 # <windows.h>; it builds everywhere.
 list(APPEND CORE_SOURCES
+  ui/picture/core/animation_source.cpp
   ui/picture/core/area_resample.cpp
+  ui/picture/core/avif_decoder.cpp
   ui/picture/core/bmp_decoder.cpp
   ui/picture/core/display_mode.cpp
   ui/picture/core/draw_target.cpp
@@ -17,4 +19,7 @@ list(APPEND CORE_SOURCES
   ui/picture/core/png_composite.cpp
   ui/picture/core/png_decoder.cpp
   ui/picture/core/recognize.cpp
+  ui/picture/core/webp_animation.cpp
+  ui/picture/core/webp_decoder.cpp
+  ui/picture/core/webp_library.cpp
 )

@@ -1,4 +1,5 @@
-// Plays an animated GIF in a picture box on a thread of its own. The thread only advances
+// Plays an animated picture (GIF or WebP, animation_source.h) in a picture box on a thread
+// of its own. The thread only advances
 // the canvas (under a lock shared with the box's paint) and asks the box to repaint; the
 // box paints background and frame together. Stopping waits until the thread has ended.
 #pragma once
@@ -7,18 +8,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/picture/core/gif_animation.h"
+#include <memory>
+
+#include "ui/picture/core/animation_source.h"
 #include "ui/win32_handles.h"
 
 namespace kestrune {
 
-class GifPlayer {
+class AnimationPlayer {
  public:
-  // `data` must stay valid until the player is stopped or destroyed.
-  GifPlayer(HWND box, const uint8_t* data, size_t size, COLORREF background, int mode);
-  ~GifPlayer();
-  GifPlayer(const GifPlayer&) = delete;
-  GifPlayer& operator=(const GifPlayer&) = delete;
+  // `data` (a picture of `kind`) must stay valid until the player is stopped or destroyed.
+  AnimationPlayer(HWND box, PictureKind kind, const uint8_t* data, size_t size, COLORREF background, int mode);
+  ~AnimationPlayer();
+  AnimationPlayer(const AnimationPlayer&) = delete;
+  AnimationPlayer& operator=(const AnimationPlayer&) = delete;
 
   bool started() const { return static_cast<bool>(thread_); }
   void start();
@@ -41,7 +44,7 @@ class GifPlayer {
   UniqueHandle thread_;
   CriticalSection lock_;     // guards what follows
   int mode_;
-  GifAnimation animation_;
+  std::unique_ptr<AnimationSource> animation_;
   bool canvas_ready_ = false;
   UniqueBitmap frame_bitmap_;  // the paint's memory bitmap, kept while the size stays
   SIZE frame_size_{};

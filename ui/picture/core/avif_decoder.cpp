@@ -1,0 +1,103 @@
+#include "ui/picture/core/avif_decoder.h"
+
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <memory>
+
+#include "ui/picture/core/image_limits.h"
+
+namespace kestrune {
+namespace {
+
+DecodeError decode_error_of(const heif_error& error) {
+  // libheif's own size limits answer as a failed allocation.
+  if (error.code != heif_error_Ok && error.subcode == heif_suberror_Security_limit_exceeded)
+    return DecodeError::TooLarge;
+  switch (error.code) {
+    case heif_error_Ok: return DecodeError::None;
+    case heif_error_Memory_allocation_error: return DecodeError::OutOfMemory;
+    case heif_error_Unsupported_filetype:
+    case heif_error_Unsupported_feature: return DecodeError::Unsupported;
+    default: break;
+  }
+  if (error.subcode == heif_suberror_End_of_data) return DecodeError::Truncated;
+  return DecodeError::Corrupt;
+}
+
+struct ContextDeleter {
+  void operator()(heif_context* p) const { heif_context_free(p); }
+};
+struct HandleDeleter {
+  void operator()(heif_image_handle* p) const { heif_image_handle_release(p); }
+};
+struct ImageDeleter {
+  void operator()(heif_image* p) const { heif_image_release(p); }
+};
+struct OptionsDeleter {
+  void operator()(heif_decoding_options* p) const { heif_decoding_options_free(p); }
+};
+
+DecodeError decode(const uint8_t* data, size_t size, Image& out) {
+  std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+  if (!context) return DecodeError::OutOfMemory;
+  // The file's bytes stay the box's; libheif reads them in place.
+  if (DecodeError e = decode_error_of(heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr));
+      e != DecodeError::None)
+    return e;
+  heif_image_handle* raw_handle = nullptr;
+  if (DecodeError e = decode_error_of(heif_context_get_primary_image_handle(context.get(), &raw_handle));
+      e != DecodeError::None)
+    return e;
+  std::unique_ptr<heif_image_handle, HandleDeleter> handle(raw_handle);
+
+  // The size as shown (after a quarter turn), checked before dav1d allocates its frames.
+  const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  const PixelFormat format = alpha ? PixelFormat::Bgra32 : PixelFormat::Bgr24;
+  if (DecodeError e = check_image_size(format, heif_image_handle_get_width(handle.get()),
+                                       heif_image_handle_get_height(handle.get()));
+      e != DecodeError::None)
+    return e;
+
+  std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+  if (!options) return DecodeError::OutOfMemory;
+  options->convert_hdr_to_8bit = 1;
+  heif_image* raw_image = nullptr;
+  if (DecodeError e = decode_error_of(heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB,
+                                                        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                                                        options.get()));
+      e != DecodeError::None)
+    return e;
+  std::unique_ptr<heif_image, ImageDeleter> image(raw_image);
+
+  int stride = 0;
+  const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+  const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+  const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+  if (!plane || stride <= 0 || heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8)
+    return DecodeError::Unsupported;
+  if (DecodeError e = allocate_image(out, format, width, height); e != DecodeError::None) return e;
+  const int channels = alpha ? 4 : 3;
+  for (int32_t y = 0; y < out.height; ++y) {
+    const uint8_t* src = plane + size_t(y) * size_t(stride);
+    uint8_t* dst = out.row(y);
+    for (int32_t x = 0; x < out.width; ++x, src += channels, dst += channels) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+      if (alpha) dst[3] = src[3];
+    }
+  }
+  return DecodeError::None;
+}
+
+}  // namespace
+
+DecodeError decode_avif(const uint8_t* data, size_t size, Image& out) {
+  out = Image();
+  const DecodeError e = decode(data, size, out);
+  if (e != DecodeError::None) out = Image();
+  return e;
+}
+
+}  // namespace kestrune
