@@ -1,11 +1,18 @@
 // Decode time of each picture decoder beside a reference decoder on the same bytes in
 // the same run; prints own/reference time ratios after the usual table. PCX has no
-// reference: Debian's only PCX readers come with larger libraries (SDL2_image).
+// reference: Debian's only PCX readers come with larger libraries (SDL2_image). WebP and
+// AVIF stand beside their own libraries' bare decodes (libwebp, libheif with dav1d), and the
+// Exif orientation read beside the JPEG decode it is part of.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <libheif/heif.h>
 #include <png.h>
+#include <webp/decode.h>
+#include <webp/demux.h>
+#include <webp/encode.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +27,14 @@
 #include "ui/picture/core/bmp_decoder.h"
 #include "ui/picture/core/gif_animation.h"
 #include "ui/picture/core/gif_decoder.h"
+#include "ui/picture/core/avif_decoder.h"
+#include "ui/picture/core/draw_target.h"
 #include "ui/picture/core/jpeg_decoder.h"
+#include "ui/picture/core/orientation.h"
 #include "ui/picture/core/pcx_decoder.h"
 #include "ui/picture/core/png_decoder.h"
+#include "ui/picture/core/webp_animation.h"
+#include "ui/picture/core/webp_decoder.h"
 #include "tests/reference/gif_writer.h"
 #include "tests/reference/giflib_memory.h"
 
@@ -143,10 +155,37 @@ Bytes make_gif() {
   return gif.bytes();
 }
 
+// The photo-like picture as WebP, lossy (quality 90, as a browser saves) or lossless.
+Bytes make_webp(bool lossless) {
+  const std::vector<uint8_t>& rgb = photo_rgb();
+  uint8_t* out = nullptr;
+  const size_t size = lossless ? WebPEncodeLosslessRGB(rgb.data(), kWidth, kHeight, kWidth * 3, &out)
+                               : WebPEncodeRGB(rgb.data(), kWidth, kHeight, kWidth * 3, 90, &out);
+  Bytes b(out, out + size);
+  WebPFree(out);
+  return b;
+}
+
+// An APP1 payload as a phone writes it: "Exif", a big-endian TIFF header and an IFD0 of
+// ten entries with the orientation among them.
+Bytes make_exif() {
+  Bytes b = {'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 10};
+  const uint16_t tags[] = {0x010F, 0x0110, 0x0112, 0x011A, 0x011B, 0x0128, 0x0131, 0x0132, 0x0213, 0x8769};
+  for (uint16_t tag : tags) {
+    const uint8_t value = tag == 0x0112 ? 6 : 1;
+    b.insert(b.end(), {uint8_t(tag >> 8), uint8_t(tag), 0, 3, 0, 0, 0, 1, 0, value, 0, 0});
+  }
+  b.insert(b.end(), {0, 0, 0, 0});
+  return b;
+}
+
 struct Inputs {
   Bytes bmp24 = make_bmp(24), bmp8 = make_bmp(8), jpeg = make_jpeg(), png = make_png(),
         pcx = make_pcx(), gif = make_gif(), porsche = read_image_file("gif/porsche.gif"),
-        welcome = read_image_file("gif/welcome2.gif"), fire = read_image_file("gif/fire.gif");
+        welcome = read_image_file("gif/welcome2.gif"), fire = read_image_file("gif/fire.gif"),
+        webp_lossy = make_webp(false), webp_lossless = make_webp(true),
+        webp_anim = read_image_file("webp/anim-loop3.webp"), avif = read_image_file("avif/example.avif"),
+        avif10 = read_image_file("avif/photo-10bit-422.avif"), exif = make_exif();
 };
 
 const Inputs& inputs() {
@@ -266,6 +305,106 @@ void bare_libpng(benchmark::State& state, const Bytes* b) {
   set_bytes(state, *b);
 }
 
+// The avatar box (54 x 56, stretched): the target of a dropped picture's scaled decode.
+const kestrune::DrawTarget kAvatar{1, 54, 56};
+
+void own_webp(benchmark::State& state, const Bytes* b, bool scaled) {
+  for (auto _ : state) {
+    kestrune::WebpStill still;
+    if (kestrune::decode_webp_for(b->data(), b->size(), scaled ? kAvatar : kestrune::DrawTarget{}, still) !=
+        DecodeError::None)
+      state.SkipWithError("decode");
+    benchmark::DoNotOptimize(still.image.pixels.get());
+  }
+  set_bytes(state, *b);
+}
+
+// libwebp alone: the same output (BGR, into a new buffer) at the same size.
+void bare_libwebp(benchmark::State& state, const Bytes* b, bool scaled) {
+  WebPBitstreamFeatures features;
+  WebPGetFeatures(b->data(), b->size(), &features);
+  const int eighths = scaled ? kestrune::jpeg_scale_eighths(features.width, features.height, kAvatar) : 8;
+  for (auto _ : state) {
+    WebPDecoderConfig config;
+    WebPInitDecoderConfig(&config);
+    if (eighths < 8) {
+      config.options.use_scaling = 1;
+      config.options.scaled_width = kestrune::jpeg_scaled_length(features.width, eighths);
+      config.options.scaled_height = kestrune::jpeg_scaled_length(features.height, eighths);
+    }
+    config.output.colorspace = MODE_BGR;
+    if (WebPDecode(b->data(), b->size(), &config) != VP8_STATUS_OK) state.SkipWithError("libwebp");
+    benchmark::DoNotOptimize(config.output.u.RGBA.rgba);
+    WebPFreeDecBuffer(&config.output);
+  }
+  set_bytes(state, *b);
+}
+
+// Every frame of one round, onto the box's background.
+void own_webp_round(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    kestrune::WebpAnimation animation;
+    if (!animation.open(b->data(), b->size(), 0x00C0C0C0)) state.SkipWithError("open");
+    while (animation.advance()) {
+    }
+    benchmark::DoNotOptimize(animation.canvas().pixels.get());
+  }
+  set_bytes(state, *b);
+}
+
+// libwebp's animation decoder alone, every frame of every loop the file asks for (as the
+// playback above goes through them), without putting them on a background.
+void bare_webp_round(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    WebPData data{b->data(), b->size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_BGRA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    for (uint32_t loop = 0; loop < std::max<uint32_t>(info.loop_count, 1); ++loop) {
+      WebPAnimDecoderReset(decoder);
+      while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t* pixels;
+        int timestamp;
+        WebPAnimDecoderGetNext(decoder, &pixels, &timestamp);
+        benchmark::DoNotOptimize(pixels);
+      }
+    }
+    WebPAnimDecoderDelete(decoder);
+  }
+  set_bytes(state, *b);
+}
+
+// libheif alone: the primary image to interleaved 8-bit RGB, as the decoder asks for it.
+void bare_libheif(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) {
+    heif_context* context = heif_context_alloc();
+    heif_context_read_from_memory_without_copy(context, b->data(), b->size(), nullptr);
+    heif_image_handle* handle = nullptr;
+    heif_context_get_primary_image_handle(context, &handle);
+    heif_decoding_options* options = heif_decoding_options_alloc();
+    options->convert_hdr_to_8bit = 1;
+    heif_image* image = nullptr;
+    if (heif_decode_image(handle, &image, heif_colorspace_RGB, heif_chroma_interleaved_RGB, options).code !=
+        heif_error_Ok)
+      state.SkipWithError("libheif");
+    int stride;
+    benchmark::DoNotOptimize(heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride));
+    heif_image_release(image);
+    heif_decoding_options_free(options);
+    heif_image_handle_release(handle);
+    heif_context_free(context);
+  }
+  set_bytes(state, *b);
+}
+
+void own_exif(benchmark::State& state, const Bytes* b) {
+  for (auto _ : state) benchmark::DoNotOptimize(kestrune::exif_orientation(b->data(), b->size()));
+  set_bytes(state, *b);
+}
+
 // Pairs: name/own beside name/<reference>; the summary divides their times.
 void register_all() {
   const Inputs& in = inputs();
@@ -290,6 +429,21 @@ void register_all() {
   RegisterBenchmark("png_1600x1200/own", own<kestrune::decode_png>, &in.png);
   RegisterBenchmark("png_1600x1200/bare_libpng", bare_libpng, &in.png);
   RegisterBenchmark("pcx_1600x1200/own", own<kestrune::decode_pcx>, &in.pcx);
+  RegisterBenchmark("webp_lossy_1600x1200/own", own_webp, &in.webp_lossy, false);
+  RegisterBenchmark("webp_lossy_1600x1200/bare_libwebp", bare_libwebp, &in.webp_lossy, false);
+  RegisterBenchmark("webp_lossy_avatar/own", own_webp, &in.webp_lossy, true);
+  RegisterBenchmark("webp_lossy_avatar/bare_libwebp", bare_libwebp, &in.webp_lossy, true);
+  RegisterBenchmark("webp_lossless_1600x1200/own", own_webp, &in.webp_lossless, false);
+  RegisterBenchmark("webp_lossless_1600x1200/bare_libwebp", bare_libwebp, &in.webp_lossless, false);
+  RegisterBenchmark("webp_anim_loop3/own", own_webp_round, &in.webp_anim);
+  RegisterBenchmark("webp_anim_loop3/bare_libwebp", bare_webp_round, &in.webp_anim);
+  RegisterBenchmark("avif_800x533/own", own<kestrune::decode_avif>, &in.avif);
+  RegisterBenchmark("avif_800x533/bare_libheif", bare_libheif, &in.avif);
+  RegisterBenchmark("avif_10bit_64x42/own", own<kestrune::decode_avif>, &in.avif10);
+  RegisterBenchmark("avif_10bit_64x42/bare_libheif", bare_libheif, &in.avif10);
+  // The orientation read beside a whole JPEG decode (1600 x 1200; a 48 MP one takes 25 times longer).
+  RegisterBenchmark("exif_orientation/own", own_exif, &in.exif);
+  RegisterBenchmark("exif_orientation/jpeg_1600x1200", own<kestrune::decode_jpeg>, &in.jpeg);
 }
 
 // Keeps the console table and notes each run's time per iteration for the summary.

@@ -12,5 +12,7 @@ int memory(const std::string& path);                // private memory: layout, b
 int phases();                                       // the start-up steps, in a fresh process
 int controls();                                     // the window build's controls by kind
 int quality(const std::vector<std::string>& photos);  // the scaled decode against the full one
+int make_webp(const std::string& path);             // writes the 12 MP photo-like lossy WebP
+int time_webp(const std::string& path, int rounds); // its drop beside libwebp's bare scaled decode
 
 }  // namespace bench

@@ -1,13 +1,15 @@
-// What a playing GIF costs: the real Kestrune.exe, started as a person would start it, gets a
-// 500 x 500 animated GIF of ten frames a second dropped on it (a real drag and drop), and
-// the CPU time the process uses is read over several seconds; then the same for a still
-// picture. Prints "@ key value" figures for scripts/bench.
+// What a playing animation costs: the real Kestrune.exe, started as a person would start it,
+// gets a 500 x 500 animated GIF of ten frames a second dropped on it (a real drag and drop),
+// and the CPU time the process uses is read over several seconds; then the same frames as
+// an animated WebP, then a still picture. Prints "@ key value" figures for scripts/bench.
 //   bench_playback KESTRUNE_EXE [SECONDS]
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <webp/encode.h>
 #include <string>
 #include <vector>
 
@@ -21,22 +23,74 @@ namespace {
 
 constexpr int kSide = 500, kFrames = 10;
 
-// `frames` frames of 500 x 500, 100 ms each, LZW-coded as an encoder would: a bright band
-// that moves across a textured field. One frame is a still picture.
+// Frame f of the animation: a bright band that moves across a textured field, as indices
+// into `colours`.
+std::vector<uint32_t> colours() {
+  std::vector<uint32_t> c(256);
+  for (uint32_t i = 0; i < 256; ++i) c[i] = (i * 0x00010307u) & 0xFFFFFF;
+  return c;
+}
+
+std::vector<uint8_t> frame_indices(int f) {
+  std::vector<uint8_t> pixels(size_t(kSide) * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const bool band = (x + y + f * 50) % 500 < 60;
+      pixels[size_t(y) * kSide + x] = uint8_t(band ? 255 : (x / 5 + y / 7 + ((x * y) >> 9)) % 200);
+    }
+  return pixels;
+}
+
+// `frames` frames of 500 x 500, 100 ms each, LZW-coded as an encoder would. One frame is a
+// still picture.
 std::vector<uint8_t> make_gif(int frames) {
-  std::vector<uint32_t> colours(256);
-  for (uint32_t i = 0; i < 256; ++i) colours[i] = (i * 0x00010307u) & 0xFFFFFF;
-  test_support::GifWriter gif(kSide, kSide, colours);
-  for (int f = 0; f < frames; ++f) {
-    std::vector<uint8_t> pixels(size_t(kSide) * kSide);
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        const bool band = (x + y + f * 50) % 500 < 60;
-        pixels[size_t(y) * kSide + x] = uint8_t(band ? 255 : (x / 5 + y / 7 + ((x * y) >> 9)) % 200);
-      }
-    gif.gce(0, false, 10, 0).lzw_image(kSide, kSide, pixels, 8);
-  }
+  test_support::GifWriter gif(kSide, kSide, colours());
+  for (int f = 0; f < frames; ++f) gif.gce(0, false, 10, 0).lzw_image(kSide, kSide, frame_indices(f), 8);
   return gif.raw({0x3B}).bytes();
+}
+
+void put24(std::vector<uint8_t>& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)}); }
+void put32(std::vector<uint8_t>& b, uint32_t v) { put24(b, v), b.push_back(uint8_t(v >> 24)); }
+void chunk(std::vector<uint8_t>& b, const char* tag, const std::vector<uint8_t>& payload) {
+  b.insert(b.end(), tag, tag + 4);
+  put32(b, uint32_t(payload.size()));
+  b.insert(b.end(), payload.begin(), payload.end());
+  if (payload.size() % 2) b.push_back(0);
+}
+
+// The same frames as an animated WebP, each a whole lossy frame (quality 90) that replaces
+// the one before, as converters write a GIF of whole frames; loops without end.
+std::vector<uint8_t> make_webp(int frames) {
+  const std::vector<uint32_t> palette = colours();
+  std::vector<uint8_t> body;
+  std::vector<uint8_t> vp8x = {0x02, 0, 0, 0};  // animation
+  put24(vp8x, kSide - 1), put24(vp8x, kSide - 1);
+  chunk(body, "VP8X", vp8x);
+  std::vector<uint8_t> anim;
+  put32(anim, 0xFFFFFFFF), anim.push_back(0), anim.push_back(0);
+  chunk(body, "ANIM", anim);
+  for (int f = 0; f < frames; ++f) {
+    const std::vector<uint8_t> indices = frame_indices(f);
+    std::vector<uint8_t> rgb(indices.size() * 3);
+    for (size_t i = 0; i < indices.size(); ++i) {
+      const uint32_t c = palette[indices[i]];
+      rgb[3 * i] = uint8_t(c >> 16), rgb[3 * i + 1] = uint8_t(c >> 8), rgb[3 * i + 2] = uint8_t(c);
+    }
+    uint8_t* coded = nullptr;
+    const size_t size = WebPEncodeRGB(rgb.data(), kSide, kSide, kSide * 3, 90, &coded);
+    if (size < 20) throw Failure("libwebp could not code a frame");
+    std::vector<uint8_t> anmf;
+    put24(anmf, 0), put24(anmf, 0), put24(anmf, kSide - 1), put24(anmf, kSide - 1), put24(anmf, 100);
+    anmf.push_back(0x02);  // no blending, no disposal
+    anmf.insert(anmf.end(), coded + 12, coded + size);  // the file's VP8 chunk
+    WebPFree(coded);
+    chunk(body, "ANMF", anmf);
+  }
+  std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
+  put32(file, uint32_t(body.size() + 4));
+  file.insert(file.end(), {'W', 'E', 'B', 'P'});
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -129,8 +183,9 @@ int main(int argc, char** argv) {
   use_own_desktop("KestruneBench");
   try {
     RunDir dir("playback");
-    const std::string gif = dir.file("animated.gif"), still = dir.file("still.gif");
+    const std::string gif = dir.file("animated.gif"), webp = dir.file("animated.webp"), still = dir.file("still.gif");
     write_file(gif, make_gif(kFrames));
+    write_file(webp, make_webp(kFrames));
     write_file(still, make_gif(1));
     const std::string copy = start_copy(dir, argv[1]);
     Program p(copy);
@@ -143,13 +198,17 @@ int main(int argc, char** argv) {
     BoxInfo info = drop_and_answer(p, drag, {gif}, area);
     if (info.text != texts::kImportDone) throw Failure("the animated GIF was not taken");
     const double playing = cpu_share(p, stat_path, seconds);
+    info = drop_and_answer(p, drag, {webp}, area);
+    if (info.text != texts::kImportDone) throw Failure("the animated WebP was not taken");
+    const double playing_webp = cpu_share(p, stat_path, seconds);
     info = drop_and_answer(p, drag, {still}, area);
     if (info.text != texts::kImportDone) throw Failure("the still picture was not taken");
     const double resting = cpu_share(p, stat_path, seconds);
     std::printf("CPU time of Kestrune.exe per second, over %.0f s: playing a %d x %d GIF at %d frames a second %.2f%% "
-                "of one core; a still picture %.2f%%\n",
-                seconds, kSide, kSide, kFrames, playing, resting);
+                "of one core; the same as WebP %.2f%%; a still picture %.2f%%\n",
+                seconds, kSide, kSide, kFrames, playing, playing_webp, resting);
     bench::figure("playback.gif_cpu_percent", playing, 2);
+    bench::figure("playback.webp_cpu_percent", playing_webp, 2);
     bench::figure("playback.still_cpu_percent", resting, 2);
     close_with_escape(p, p.main_window(), "on the main window");
   } catch (const Failure& e) {

@@ -30,6 +30,8 @@ const Scenario kScenarios[] = {
     {"about", "", [](const std::string& exe, const std::string&, const std::string&) { return scenario_about(exe); }},
     {"drop-images", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_images(exe, a); }},
+    {"drop-formats", "DATA_DIR",
+     [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_formats(exe, a); }},
     {"drop-rejects", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_rejects(exe, a); }},
     {"drop-on-buttons", "DATA_DIR",

@@ -13,6 +13,7 @@ int scenario_save_at_root(const std::string& exe, const std::string& drive);
 int scenario_soak(const std::string& exe);
 int scenario_about(const std::string& exe);
 int scenario_drop_images(const std::string& exe, const std::string& data);
+int scenario_drop_formats(const std::string& exe, const std::string& data);
 int scenario_drop_rejects(const std::string& exe, const std::string& data);
 int scenario_drop_on_buttons(const std::string& exe, const std::string& data);
 int scenario_closing(const std::string& exe, const std::string& data);

@@ -42,6 +42,25 @@ void composite_on_background_in_place(Image& bgra, uint32_t background_colorref)
   }
 }
 
+void composite_row_opaque(const uint8_t* p, int32_t width, uint32_t background_colorref, uint8_t* out) {
+  const uint8_t back_b = static_cast<uint8_t>(background_colorref >> 16);
+  const uint8_t back_g = static_cast<uint8_t>(background_colorref >> 8);
+  const uint8_t back_r = static_cast<uint8_t>(background_colorref);
+  for (int32_t x = 0; x < width; ++x, p += 4, out += 4) {
+    const uint8_t a = p[3];
+    if (a == 255) {  // the common cases first: opaque, and (exactly the background) clear
+      out[0] = p[0], out[1] = p[1], out[2] = p[2];
+    } else if (a == 0) {
+      out[0] = back_b, out[1] = back_g, out[2] = back_r;
+    } else {
+      out[0] = blend(a, p[0], back_b);
+      out[1] = blend(a, p[1], back_g);
+      out[2] = blend(a, p[2], back_r);
+    }
+    out[3] = 255;
+  }
+}
+
 bool composite_on_background(const Image& bgra, uint32_t background_colorref, Image& out) {
   out = Image();
   if (bgra.empty() || bgra.format != PixelFormat::Bgra32) return false;

@@ -1,7 +1,5 @@
 #include "ui/picture/core/webp_animation.h"
 
-#include <cstring>
-
 #include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/png_composite.h"
 
@@ -11,12 +9,8 @@ namespace {
 // libwebp's canvas, put on the background: every pixel opaque from here on.
 void compose(const uint8_t* frame, uint32_t background, Image& canvas) {
   const size_t row_bytes = size_t(canvas.width) * 4;
-  for (int32_t y = 0; y < canvas.height; ++y) std::memcpy(canvas.row(y), frame + size_t(y) * row_bytes, row_bytes);
-  composite_on_background_in_place(canvas, background);
-  for (int32_t y = 0; y < canvas.height; ++y) {
-    uint8_t* row = canvas.row(y);
-    for (int32_t x = 0; x < canvas.width; ++x) row[4 * x + 3] = 0xFF;
-  }
+  for (int32_t y = 0; y < canvas.height; ++y)
+    composite_row_opaque(frame + size_t(y) * row_bytes, canvas.width, background, canvas.row(y));
 }
 
 }  // namespace
