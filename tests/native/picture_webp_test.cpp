@@ -178,27 +178,30 @@ std::vector<std::vector<uint32_t>> reference_frames(const Bytes& file, std::vect
 
 // Real animations: the loop count is kept (then playback ends on the last frame), every
 // frame is libwebp's own composition (lossy and lossless frames, blending on and off,
-// disposal to the background) put on the box's colour, timed by the frames' durations.
+// disposal to the background) put on the box's colour, timed by the frames' durations;
+// alike whether later rounds come from the kept frames or are decoded again.
 TEST(PictureWebp, AnimationFramesTimingAndLoops) {
-  for (const char* name : {"webp/anim-loop3.webp", "webp/anim-mixed.webp"}) {
-    const Bytes file = read_file(name);
-    std::vector<int> durations;
-    uint32_t loops = 0;
-    const auto frames = reference_frames(file, durations, loops);
-    ASSERT_GT(frames.size(), 1u) << name;
-    ASSERT_GT(loops, 0u) << name;
-    WebpAnimation animation;
-    ASSERT_TRUE(animation.open(file.data(), file.size(), kBackground));
-    for (uint32_t loop = 0; loop < loops; ++loop)
-      for (size_t i = 0; i < frames.size(); ++i) {
-        ASSERT_TRUE(animation.advance()) << name << " loop " << loop << " frame " << i;
-        EXPECT_EQ(difference(canvas_pixels(animation.canvas()), frames[i], animation.width()), "")
-            << name << " frame " << i;
-        EXPECT_EQ(animation.delay_ms(), durations[i]) << name << " frame " << i;
-      }
-    EXPECT_FALSE(animation.advance()) << name;
-    EXPECT_EQ(difference(canvas_pixels(animation.canvas()), frames.back(), animation.width()), "") << name;
-  }
+  for (const char* name : {"webp/anim-loop3.webp", "webp/anim-mixed.webp"})
+    for (const size_t cache : {kWebpFrameCacheBytes, size_t{0}}) {
+      const Bytes file = read_file(name);
+      std::vector<int> durations;
+      uint32_t loops = 0;
+      const auto frames = reference_frames(file, durations, loops);
+      ASSERT_GT(frames.size(), 1u) << name;
+      ASSERT_GT(loops, 1u) << name;
+      WebpAnimation animation(cache);
+      ASSERT_TRUE(animation.open(file.data(), file.size(), kBackground));
+      for (uint32_t loop = 0; loop < loops; ++loop)
+        for (size_t i = 0; i < frames.size(); ++i) {
+          ASSERT_TRUE(animation.advance()) << name << " loop " << loop << " frame " << i;
+          EXPECT_EQ(difference(canvas_pixels(animation.canvas()), frames[i], animation.width()), "")
+              << name << " frame " << i;
+          EXPECT_EQ(animation.delay_ms(), durations[i]) << name << " frame " << i;
+          EXPECT_EQ(animation.playing_from_memory(), loop > 0 && cache > 0) << name << " loop " << loop;
+        }
+      EXPECT_FALSE(animation.advance()) << name;
+      EXPECT_EQ(difference(canvas_pixels(animation.canvas()), frames.back(), animation.width()), "") << name;
+    }
   // anim-mixed by eye: the first frame is disposed to the background, so the second shows
   // the box's colour where it does not reach; the third is an opaque red-to-blue gradient.
   const Bytes file = read_file("webp/anim-mixed.webp");
