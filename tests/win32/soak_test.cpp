@@ -39,8 +39,10 @@ void print(const char* when, const Counts& c) {
 
 std::string image(const char* name) { return std::string(KESTRUNE_TEST_DATA) + "/images/" + name; }
 
-const char* const kImports[] = {"png/basn6a08.png", "jpeg/testorig.jpg", "bmp/bpp24.bmp",
-                                "icon/mixed.ico",   "pcx/colour256.pcx", "gif/anim.gif"};
+const char* const kImports[] = {"png/basn6a08.png",   "jpeg/testorig.jpg",   "bmp/bpp24.bmp",
+                                "icon/mixed.ico",     "pcx/colour256.pcx",   "gif/anim.gif",
+                                "webp/alpha-lossy.webp", "webp/anim-mixed.webp", "avif/rgba.avif"};
+constexpr int kImportKinds = sizeof kImports / sizeof kImports[0];
 
 struct Rounds {
   int presses, saves, imports, gif_changes;
@@ -54,7 +56,7 @@ void run_rounds(AppWindow& app, const Rounds& r) {
     SendMessageA(app.control(ids::kButton1), BM_CLICK, 0, 0);
   }
   for (int i = 0; i < r.saves; ++i) save_composed_picture();
-  for (int i = 0; i < r.imports; ++i) import_avatar_and_wait(image(kImports[i % 6]).c_str());
+  for (int i = 0; i < r.imports; ++i) import_avatar_and_wait(image(kImports[i % kImportKinds]).c_str());
   for (int i = 0; i < r.gif_changes; ++i) {
     import_avatar_and_wait(image("gif/anim.gif").c_str());  // its box is open while the GIF plays
     pump_messages(i % 5 == 0 ? 60 : 5);  // now and then let frames play
