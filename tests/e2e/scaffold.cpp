@@ -111,6 +111,11 @@ int avatar_mismatches(const Image& avatar, uint32_t top, uint32_t bottom, int to
   return n;
 }
 
+Image painted_capture(Program& p, HWND w) {
+  RedrawWindow(p.main_window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  return settled_capture(w);
+}
+
 std::string copy_fixture(const RunDir& dir, const std::string& data, const Fixture& f) {
   const std::string to = dir.file(f.name);
   if (!copy_file(data + "\\" + f.source, to)) throw Failure(std::string("cannot copy ") + f.source);

@@ -46,6 +46,10 @@ struct Fixture {
   uint32_t top, bottom;  // the picture's two halves, 0xRRGGBB
   int tolerance;
 };
+// What `w` shows once the program's whole window is painted: a synchronous repaint of the
+// main window first, for baselines. On a slow machine the area under a box that just
+// closed can stay unpainted for longer than a settled capture waits.
+Image painted_capture(Program& p, HWND w);
 std::string copy_fixture(const RunDir& dir, const std::string& data, const Fixture& f);
 // Drops `paths` at `where`, reads the box the program answers with and closes it.
 BoxInfo drop_and_answer(Program& p, DragSource& drag, const std::vector<std::string>& paths,

@@ -32,7 +32,7 @@ int scenario_drop_formats(const std::string& exe, const std::string& data) {
   for (const Fixture* f : {&turned, &lossy, &alpha, &anim, &avif}) {
     const std::string path = copy_fixture(dir, data, *f);
     const std::string label = "drop " + printable(f->name) + " on the picture area";
-    const Image avatar_before = settled_capture(avatar);
+    const Image avatar_before = painted_capture(p, avatar);
     auto shows = [&](const Image& now) {
       return avatar_mismatches(now, f->top, f->bottom, f->tolerance) == 0 ||
              (f == &anim && avatar_mismatches(now, anim_second_top, anim_second_bottom, 0) == 0);

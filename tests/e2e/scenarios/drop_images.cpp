@@ -19,7 +19,7 @@ int scenario_drop_images(const std::string& exe, const std::string& data) {
   pass_welcome(p, false);
   DragSource drag;
   HWND pic = p.control(ids::kPicBox1), avatar = p.control(ids::kPicBox2);
-  const Image stored_avatar = settled_capture(avatar);
+  const Image stored_avatar = painted_capture(p, avatar);
 
   struct Case {
     const Fixture* fixture;
@@ -33,7 +33,7 @@ int scenario_drop_images(const std::string& exe, const std::string& data) {
   for (const Case& c : cases) {
     const std::string path = copy_fixture(dir, data, *c.fixture);
     const std::string label = "drop " + printable(c.fixture->name) + " on " + c.on;
-    const Image area_before = settled_capture(pic);
+    const Image area_before = painted_capture(p, pic);
     HWND target = p.control(c.target);
     const POINT where = c.target == ids::kPicBox1 ? centre_on_screen(target, 600, 300) : centre_on_screen(target);
     Image avatar_now;

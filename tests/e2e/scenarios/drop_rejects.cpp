@@ -18,11 +18,8 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
   pass_welcome(p, false);
   DragSource drag;
   HWND pic = p.control(ids::kPicBox1), avatar = p.control(ids::kPicBox2);
-  // What the window shows once wholly painted: on a slow machine the area under the closed
-  // welcome box can stay unpainted for longer than a settled capture waits.
-  RedrawWindow(p.main_window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  const Image stored_avatar = settled_capture(avatar);
-  const Image area = settled_capture(pic);
+  const Image stored_avatar = painted_capture(p, avatar);
+  const Image area = painted_capture(p, pic);
 
   struct Case {
     const char* what;

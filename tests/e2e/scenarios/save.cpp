@@ -45,7 +45,7 @@ int scenario_save(const std::string& exe) {
   Program p(start_copy(dir, exe));
   pass_welcome(p, false);
   HWND pic = p.control(ids::kPicBox1);
-  const Image before = settled_capture(pic);
+  const Image before = painted_capture(p, pic);
 
   struct Entry {
     int edit, label;
