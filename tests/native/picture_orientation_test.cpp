@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "ui/picture/core/display_mode.h"
 #include "ui/picture/core/jpeg_decoder.h"
+#include "ui/picture/core/picture_decoder.h"
 #include "ui/picture/core/orientation.h"
 
 #include "tests/native/picture_reference.h"
@@ -136,6 +138,39 @@ TEST(PictureOrientation, DamagedOrMissingTagsMeanAsStored) {
     expect_turned(stored, shown, 1);
   }
   EXPECT_EQ(exif_orientation(nullptr, 0), 1);
+}
+
+// The picture box lays a turned picture out by its turned size in every display mode:
+// natural size at the top-left (0), stretched (1), scaled down to fit and centred (2).
+TEST(PictureOrientation, EveryDisplayModeLaysOutTheTurnedPicture) {
+  const Bytes jpeg = read_file("jpeg/testorig.jpg");  // 227 x 149
+  Image stored;
+  ASSERT_EQ(decode_jpeg(jpeg.data(), jpeg.size(), stored), DecodeError::None);
+  struct Layout {
+    int mode;
+    DestRect as_stored, quarter_turned;  // in a 200 x 200 box
+  };
+  const Layout layouts[] = {
+      {0, {0, 0, 227, 149}, {0, 0, 149, 227}},
+      {1, {0, 0, 200, 200}, {0, 0, 200, 200}},
+      {2, {0, 34, 200, 131}, {34, 0, 131, 200}},
+  };
+  for (int orientation = 1; orientation <= 8; ++orientation)
+    for (const Layout& layout : layouts) {
+      const Bytes file = with_segment(jpeg, exif_segment(false, {{0x0112, 3, 1, uint16_t(orientation)}}));
+      DecodedPicture picture;
+      ASSERT_EQ(decode_picture(file.data(), file.size(), true, picture, DrawTarget{layout.mode, 200, 200}),
+                DecodeError::None);
+      const bool quarter = swaps_sides(orientation);
+      EXPECT_EQ(picture.width, quarter ? 149 : 227) << orientation;
+      EXPECT_EQ(picture.height, quarter ? 227 : 149) << orientation;
+      const DestRect want = quarter ? layout.quarter_turned : layout.as_stored;
+      const DestRect got = destination_rect(layout.mode, 200, 200, picture.width, picture.height);
+      EXPECT_TRUE(got.x == want.x && got.y == want.y && got.width == want.width && got.height == want.height)
+          << "orientation " << orientation << " mode " << layout.mode << ": " << got.x << "," << got.y << " "
+          << got.width << "x" << got.height;
+      expect_turned(stored, picture.image, orientation);
+    }
 }
 
 // A reduced decode for a small box is turned like the full one: the scale is chosen for the
