@@ -1,13 +1,12 @@
 // Plays an animated picture (GIF or WebP, animation_source.h) in a picture box on a thread
-// of its own. The thread only advances
-// the canvas (under a lock shared with the box's paint) and asks the box to repaint; the
-// box paints background and frame together. Stopping waits until the thread has ended.
+// of its own. The thread only advances the canvas (under a lock shared with the box's paint)
+// and asks the box to repaint; the box paints background and frame together. Stopping waits
+// until the thread has ended.
 #pragma once
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
-
 #include <memory>
 
 #include "ui/picture/core/animation_source.h"

@@ -1,6 +1,6 @@
 // The picture box (图片框1, 图片框2): keeps the bytes of an image file, decodes them at once
-// (picture.h) and paints them by its display mode; animations (GIF, WebP) play on a thread of their
-// own (animation_player.h). Painting and its cache are in pic_box_paint.cpp.
+// (picture.h) and paints them by its display mode; animations (GIF, WebP) play on a thread
+// of their own (animation_player.h). Painting and its cache are in pic_box_paint.cpp.
 #pragma once
 #include <memory>
 

@@ -1,5 +1,5 @@
 # Files of ui/picture/ beside its portable core (ui/picture/core/): the picture box, its
-# painting, GIF playback and the stored pictures, for Windows only.
+# painting, animation playback and the stored pictures, for Windows only.
 list(APPEND WIN32_SOURCES
   ui/picture/animation_player.cpp
   ui/picture/pic_box.cpp

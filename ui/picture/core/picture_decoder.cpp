@@ -20,10 +20,6 @@ void set_full_size(DecodedPicture& out, int32_t full_width, int32_t full_height)
   out.reduced = out.image.width < full_width || out.image.height < full_height;
 }
 
-}  // namespace
-
-namespace {
-
 // One decoder per kind, each filling what it knows of the picture: its pixels (or icon
 // choice), whether it moves, and the size the box lays it out with. A new format is a new
 // decoder here beside a new recognition row.

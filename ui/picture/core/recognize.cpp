@@ -34,19 +34,28 @@ bool is_avif(const uint8_t* b, size_t size) {
   return false;
 }
 
+bool is_bmp(const uint8_t* b, size_t) { return b[0] == 'B' && b[1] == 'M'; }
+bool is_jpeg(const uint8_t* b, size_t) { return b[0] == 0xFF && b[1] == 0xD8; }
+bool is_png(const uint8_t* b, size_t) { return b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G'; }
+bool is_icon(const uint8_t* b, size_t) { return word(b, 0) == 0 && word(b, 1) == 1 && word(b, 2) > 0; }
+bool is_cursor(const uint8_t* b, size_t) { return word(b, 0) == 0 && word(b, 1) == 2 && word(b, 2) > 0; }
+bool is_gif(const uint8_t* b, size_t) {
+  return b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' && (b[4] == '7' || b[4] == '9') && b[5] == 'a';
+}
+bool is_pcx256(const uint8_t* b, size_t) { return b[0] == 0x0A && b[1] <= 5 && b[2] == 1 && b[3] == 8; }
+bool is_pcx_mono(const uint8_t* b, size_t) { return b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1; }
+bool is_webp(const uint8_t* b, size_t) { return four_cc(b, "RIFF") && four_cc(b + 8, "WEBP"); }
+
 constexpr RecognitionRow kRecognitionRows[] = {
-    {PictureKind::Bmp, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 'B' && b[1] == 'M'; }},
-    {PictureKind::Jpeg, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 0xFF && b[1] == 0xD8; }},
-    {PictureKind::Png, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G'; }},
-    {PictureKind::Icon, kRecognitionBytes, [](const uint8_t* b, size_t) { return word(b, 0) == 0 && word(b, 1) == 1 && word(b, 2) > 0; }},
-    {PictureKind::Cursor, kRecognitionBytes, [](const uint8_t* b, size_t) { return word(b, 0) == 0 && word(b, 1) == 2 && word(b, 2) > 0; }},
-    {PictureKind::Gif, kRecognitionBytes,
-     [](const uint8_t* b, size_t) {
-       return b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' && (b[4] == '7' || b[4] == '9') && b[5] == 'a';
-     }},
-    {PictureKind::Pcx256, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 0x0A && b[1] <= 5 && b[2] == 1 && b[3] == 8; }},
-    {PictureKind::PcxMono, kRecognitionBytes, [](const uint8_t* b, size_t) { return b[0] == 0x0A && b[1] == 3 && b[2] == 1 && b[3] == 1; }},
-    {PictureKind::Webp, 12, [](const uint8_t* b, size_t) { return four_cc(b, "RIFF") && four_cc(b + 8, "WEBP"); }},
+    {PictureKind::Bmp, kRecognitionBytes, is_bmp},
+    {PictureKind::Jpeg, kRecognitionBytes, is_jpeg},
+    {PictureKind::Png, kRecognitionBytes, is_png},
+    {PictureKind::Icon, kRecognitionBytes, is_icon},
+    {PictureKind::Cursor, kRecognitionBytes, is_cursor},
+    {PictureKind::Gif, kRecognitionBytes, is_gif},
+    {PictureKind::Pcx256, kRecognitionBytes, is_pcx256},
+    {PictureKind::PcxMono, kRecognitionBytes, is_pcx_mono},
+    {PictureKind::Webp, 12, is_webp},
     {PictureKind::Avif, 16, is_avif},
 };
 

@@ -1,6 +1,6 @@
 # Files of ui/picture/core/: the portable picture core (recognition, decoders, limits, the
-# byte reader, display modes, shrinking, PNG compositing, animation sources). No file here includes
-# <windows.h>; it builds everywhere.
+# byte reader, display modes, shrinking, PNG compositing, animation sources). No file here
+# includes <windows.h>; it builds everywhere.
 list(APPEND CORE_SOURCES
   ui/picture/core/animation_source.cpp
   ui/picture/core/area_resample.cpp
