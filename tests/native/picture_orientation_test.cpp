@@ -155,9 +155,9 @@ TEST(PictureOrientation, EveryDisplayModeLaysOutTheTurnedPicture) {
       {1, {0, 0, 200, 200}, {0, 0, 200, 200}},
       {2, {0, 34, 200, 131}, {34, 0, 131, 200}},
   };
-  for (int orientation = 1; orientation <= 8; ++orientation)
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    const Bytes file = with_segment(jpeg, exif_segment(false, {{0x0112, 3, 1, uint16_t(orientation)}}));
     for (const Layout& layout : layouts) {
-      const Bytes file = with_segment(jpeg, exif_segment(false, {{0x0112, 3, 1, uint16_t(orientation)}}));
       DecodedPicture picture;
       ASSERT_EQ(decode_picture(file.data(), file.size(), true, picture, DrawTarget{layout.mode, 200, 200}),
                 DecodeError::None);
@@ -171,6 +171,7 @@ TEST(PictureOrientation, EveryDisplayModeLaysOutTheTurnedPicture) {
           << got.width << "x" << got.height;
       expect_turned(stored, picture.image, orientation);
     }
+  }
 }
 
 // A reduced decode for a small box is turned like the full one: the scale is chosen for the
