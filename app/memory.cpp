@@ -1,5 +1,6 @@
 // Allocation for the whole program (the policy is in ui/memory_policy.h): a failed plain
-// `new` is fatal (the error box names the size asked for), while `new (std::nothrow)`, used
+// `new` is fatal (the error box names the size asked for) except inside a library's decode,
+// where it throws std::bad_alloc to the decoder; `new (std::nothrow)`, used
 // wherever a file decides the size, returns null so that one bad file fails one operation
 // only. Byte sets take the same fatal path through out_of_memory().
 #include <windows.h>
@@ -22,15 +23,10 @@ namespace {
 
 // Points the program-wide handler at the fatal error box before anything can run out.
 const bool g_handler_set = (kestrune::set_out_of_memory_handler(report_out_of_memory), true);
-
-void* allocate_or_die(std::size_t size) {
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  report_out_of_memory(size);
-}
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate_or_die(size); }
-void* operator new[](std::size_t size) { return allocate_or_die(size); }
+void* operator new(std::size_t size) { return kestrune::allocate_or_fail(size); }
+void* operator new[](std::size_t size) { return kestrune::allocate_or_fail(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
 void operator delete(void* p) noexcept { std::free(p); }

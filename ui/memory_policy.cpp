@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <new>
 
 namespace kestrune {
 
@@ -15,6 +16,12 @@ void set_out_of_memory_handler(OutOfMemoryHandler handler) { g_handler = handler
 void out_of_memory(std::size_t bytes) {
   if (OutOfMemoryHandler handler = g_handler) handler(bytes);
   std::abort();
+}
+
+void* allocate_or_fail(std::size_t bytes) {
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  if (FileSizedAllocations::active()) throw std::bad_alloc();
+  out_of_memory(bytes);
 }
 
 FileSizedAllocations::FileSizedAllocations() { ++g_file_sized_depth; }

@@ -3,9 +3,10 @@
 //    itself) end the program through out_of_memory(), which the application points at the
 //    fatal error box naming the size asked for;
 //  * an allocation whose size a file decides fails only that decode or import: decoders use
-//    `new (std::nothrow)`, and byte sets sized by a file are made inside a
-//    FileSizedAllocations scope, where running out throws std::bad_alloc to the code that
-//    opened the scope, which catches it. Nothing else ever sees std::bad_alloc.
+//    `new (std::nothrow)`, and byte sets sized by a file, and libraries that expect
+//    std::bad_alloc (libheif), are run inside a FileSizedAllocations scope, where running
+//    out throws std::bad_alloc to the code that opened the scope, which catches it. Nothing
+//    else ever sees std::bad_alloc.
 #pragma once
 #include <cstddef>
 
@@ -17,8 +18,12 @@ using OutOfMemoryHandler = void (*)(std::size_t bytes);
 void set_out_of_memory_handler(OutOfMemoryHandler handler);
 [[noreturn]] void out_of_memory(std::size_t bytes);
 
-// While one is alive on this thread, a byte set that cannot get its memory throws
-// std::bad_alloc instead of ending the program.
+// What the program's plain `new` does (app/memory.cpp): the memory, or, when there is none,
+// std::bad_alloc inside a FileSizedAllocations scope and out_of_memory() outside one.
+void* allocate_or_fail(std::size_t bytes);
+
+// While one is alive on this thread, a plain `new` or a byte set that cannot get its memory
+// throws std::bad_alloc instead of ending the program.
 class FileSizedAllocations {
  public:
   FileSizedAllocations();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/picture/core/avif_coded_size.h"
 #include "ui/picture/core/avif_decoder.h"
 #include "ui/picture/core/picture_decoder.h"
 
@@ -90,6 +91,42 @@ TEST(PictureAvif, CutAndOversizedFilesAreRefused) {
   }
   Image image;
   EXPECT_EQ(decode_avif(big.data(), big.size(), image), DecodeError::TooLarge);
+}
+
+// Files that declare 32 x 32 (ispe) and code larger frames (make-coded-size-avif.py): the
+// coded size is what is judged, before dav1d allocates a frame of it.
+TEST(PictureAvif, TheCodedSizeIsJudgedNotTheDeclaredOne) {
+  struct Case {
+    const char* name;
+    int64_t width, height;
+    bool too_large;
+  };
+  const Case cases[] = {
+      {"avif/rgb.avif", 32, 32, false},
+      {"avif/codes-2048x1536.avif", 2048, 1536, false},
+      {"avif/codes-16384x16384.avif", 16384, 16384, true},
+  };
+  for (const Case& c : cases) {
+    const Bytes file = read_file(c.name);
+    Av1CodedSize coded;
+    ASSERT_EQ(read_av1_coded_size(file.data(), file.size(), coded), DecodeError::None) << c.name;
+    EXPECT_EQ(coded.items, 1) << c.name;
+    EXPECT_EQ(coded.max_width, c.width) << c.name;
+    EXPECT_EQ(coded.max_height, c.height) << c.name;
+    Image image;
+    const DecodeError e = decode_avif(file.data(), file.size(), image);
+    if (c.too_large)
+      EXPECT_EQ(e, DecodeError::TooLarge) << c.name;
+    else
+      EXPECT_NE(e, DecodeError::TooLarge) << c.name;
+  }
+  // Every cut of the sequence header's file is judged without reading past its end.
+  const Bytes whole = read_file("avif/codes-16384x16384.avif");
+  for (size_t size = 0; size < whole.size(); ++size) {
+    Av1CodedSize coded;
+    read_av1_coded_size(whole.data(), size, coded);
+    EXPECT_LE(coded.max_width, 16384);
+  }
 }
 
 }  // namespace

@@ -90,5 +90,59 @@ TEST(PictureJpeg, DamagedDataIsNotDecoded) {
   EXPECT_TRUE(img.empty());
 }
 
+// A 12000 x 8400 photo-sized file (100 megapixels, made here a stripe of rows at a time,
+// baseline and progressive): the avatar box decodes it at 1/8, so it is judged at that
+// size, not at the full size that would be over the limits. A progressive file keeps the
+// whole picture's coefficients (about 300 MB here) until its last scan: that counts too.
+Bytes striped_jpeg(int width, int height, bool progressive) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 50, TRUE);
+  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const unsigned y = cinfo.next_scanline;
+    for (int x = 0; x < width; ++x) {
+      row[size_t(x) * 3] = uint8_t(x * 255 / width);
+      row[size_t(x) * 3 + 1] = uint8_t(y * 255 / unsigned(height));
+      row[size_t(x) * 3 + 2] = uint8_t((x / 600 + y / 600) % 2 ? 200 : 40);
+    }
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Bytes file(buffer, buffer + size);
+  free(buffer);
+  jpeg_destroy_compress(&cinfo);
+  return file;
+}
+
+TEST(PictureJpeg, AHugePhotoIsJudgedAtTheSizeItIsDecoded) {
+  const DrawTarget avatar{1, 54, 56};  // the avatar box, stretching
+  for (bool progressive : {false, true}) {
+    const Bytes file = striped_jpeg(12000, 8400, progressive);
+    Image shown;
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(decode_jpeg_for(file.data(), file.size(), avatar, shown, w, h), DecodeError::None) << progressive;
+    EXPECT_EQ(shown.width, 1500);
+    EXPECT_EQ(shown.height, 1050);
+    EXPECT_EQ(w, 12000);
+    EXPECT_EQ(h, 8400);
+    // In full it stays over the limits, refused before the library allocates.
+    EXPECT_EQ(decode_jpeg(file.data(), file.size(), shown), DecodeError::TooLarge) << progressive;
+  }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -2,10 +2,14 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "ui/picture/core/avif_coded_size.h"
 #include "ui/picture/core/image_limits.h"
+#include "ui/memory_policy.h"
 
 namespace kestrune {
 namespace {
@@ -59,6 +63,21 @@ DecodeError decode(const uint8_t* data, size_t size, Image& out) {
       e != DecodeError::None)
     return e;
 
+  // What dav1d will really decode: the sequence headers' frame sizes, whatever ispe says.
+  // The peak is the larger of decoding (dav1d's frames beside libheif's copies) and
+  // converting (libheif's copies, its RGB picture and ours).
+  Av1CodedSize coded;
+  if (DecodeError e = read_av1_coded_size(data, size, coded); e != DecodeError::None) return e;
+  if (coded.items > 0) {
+    if (DecodeError e = check_image_size(format, coded.max_width, coded.max_height); e != DecodeError::None)
+      return e;
+    const int64_t shown = std::max<int64_t>(int64_t{heif_image_handle_get_width(handle.get())} *
+                                                heif_image_handle_get_height(handle.get()),
+                                            coded.max_width * coded.max_height);
+    const int64_t converting = coded.planes_bytes + shown * 8;
+    if (std::max(coded.decode_bytes, converting) > kImportBudgetBytes) return DecodeError::TooLarge;
+  }
+
   std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
   if (!options) return DecodeError::OutOfMemory;
   options->convert_hdr_to_8bit = 1;
@@ -95,7 +114,16 @@ DecodeError decode(const uint8_t* data, size_t size, Image& out) {
 
 DecodeError decode_avif(const uint8_t* data, size_t size, Image& out) {
   out = Image();
-  const DecodeError e = decode(data, size, out);
+  DecodeError e = DecodeError::None;
+  // libheif allocates with plain new and expects std::bad_alloc when memory runs out (its
+  // planes then answer as a failed allocation); inside this scope the program's new throws
+  // it instead of ending the program, and what escapes the library is caught here.
+  try {
+    FileSizedAllocations library_decode;
+    e = decode(data, size, out);
+  } catch (const std::bad_alloc&) {
+    e = DecodeError::OutOfMemory;
+  }
   if (e != DecodeError::None) out = Image();
   return e;
 }

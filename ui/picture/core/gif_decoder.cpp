@@ -64,6 +64,9 @@ DecodeError GifDecoder::open(const uint8_t* data, size_t size, Placement placeme
   if (DecodeError e = check_image_size(PixelFormat::Indexed8, screen_width_, screen_height_);
       e != DecodeError::None)
     return e;
+  // What playing it may hold: the 32-bit canvas, the area saved for disposal 3 (at most the
+  // canvas again) and a frame's indices, all of the logical screen's size.
+  if (int64_t{screen_width_} * screen_height_ * 9 > kImportBudgetBytes) return DecodeError::TooLarge;
   first_block_ = r_.position();
   return DecodeError::None;
 }

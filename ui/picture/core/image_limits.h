@@ -19,6 +19,16 @@ constexpr int64_t kMaxImageSide = 65535;
 #endif
 constexpr int64_t kMaxPixelBytes = KESTRUNE_MAX_PIXEL_BYTES;
 
+// What one import may hold at once while it decodes: a library's own buffers and copies,
+// the frames it keeps and the output together, judged before the library allocates. Two
+// imports that overlap (a new drop calls off a running one) and the program then fit the
+// 2 GB of a 32-bit process with room to spare, and a 48-megapixel photo still fits. Fuzz
+// builds lower it with the pixel limit.
+#ifndef KESTRUNE_IMPORT_BUDGET_BYTES
+#define KESTRUNE_IMPORT_BUDGET_BYTES (int64_t{512} << 20)
+#endif
+constexpr int64_t kImportBudgetBytes = KESTRUNE_IMPORT_BUDGET_BYTES;
+
 int bytes_per_pixel(PixelFormat format);
 
 // Bytes per row for a width, padded to a multiple of 4 (DIB rows).

@@ -62,6 +62,37 @@ DecodeError damage(const ErrorManager& err, const jpeg_decompress_struct& cinfo)
   return DecodeError::None;
 }
 
+// What the library's error exit meant: it ran out of memory, met a picture beyond its own
+// limits, or could not read the data.
+DecodeError error_of(int code) {
+  switch (code) {
+    case JERR_OUT_OF_MEMORY: return DecodeError::OutOfMemory;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return DecodeError::TooLarge;
+    default: return DecodeError::Corrupt;
+  }
+}
+
+// Judged at the size it will really be decoded, after the scale is chosen: the scaled
+// picture (twice when it is turned: the turn makes a copy) and, for a file of several
+// scans, the coefficients of the whole picture that the library keeps until the last scan.
+DecodeError judge_decode_size(jpeg_decompress_struct& cinfo, int orientation) {
+  if (cinfo.image_width > kMaxImageSide || cinfo.image_height > kMaxImageSide) return DecodeError::TooLarge;
+  jpeg_calc_output_dimensions(&cinfo);
+  if (DecodeError e = check_image_size(PixelFormat::Bgr24, cinfo.output_width, cinfo.output_height);
+      e != DecodeError::None)
+    return e;
+  int64_t bytes = row_stride(PixelFormat::Bgr24, cinfo.output_width) * cinfo.output_height * (orientation == 1 ? 1 : 2);
+  if (jpeg_has_multiple_scans(&cinfo))
+    for (int c = 0; c < cinfo.num_components; ++c) {
+      const jpeg_component_info& comp = cinfo.comp_info[c];
+      // Sides below 2^16 each, in blocks of 8: far from overflowing 64 bits.
+      bytes += int64_t{comp.width_in_blocks + comp.h_samp_factor} * (comp.height_in_blocks + comp.v_samp_factor) *
+               int64_t{sizeof(JBLOCK)};
+    }
+  return bytes > kImportBudgetBytes ? DecodeError::TooLarge : DecodeError::None;
+}
+
 // libjpeg-turbo can store its default colour conversion in blue, green, red order: the
 // same values as RGB, without a second pass over every pixel.
 bool ask_for_bgr(jpeg_decompress_struct& cinfo) {
@@ -171,9 +202,10 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
   err.pub.emit_message = on_emit_message;
   err.ran_out = err.missing_bits = err.damaged = false;
   if (setjmp(err.jump)) {
+    const DecodeError e = error_of(err.pub.msg_code);
     jpeg_destroy_decompress(&cinfo);
     out = Image();
-    return DecodeError::Corrupt;
+    return e;
   }
   jpeg_create_decompress(&cinfo);
   StreamSource source;
@@ -207,8 +239,7 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
   cinfo.scale_denom = 8;
 
   // Checked before the library sizes its own buffers from the header.
-  DecodeError result =
-      check_image_size(PixelFormat::Bgr24, cinfo.image_width, cinfo.image_height);
+  DecodeError result = judge_decode_size(cinfo, orientation);
   if (result == DecodeError::None) {
     jpeg_start_decompress(&cinfo);
     const int components = cinfo.output_components;

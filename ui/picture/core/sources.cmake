@@ -4,6 +4,7 @@
 list(APPEND CORE_SOURCES
   ui/picture/core/animation_source.cpp
   ui/picture/core/area_resample.cpp
+  ui/picture/core/avif_coded_size.cpp
   ui/picture/core/avif_decoder.cpp
   ui/picture/core/bmp_decoder.cpp
   ui/picture/core/display_mode.cpp

@@ -32,6 +32,9 @@ DecodeError AnimDecoder::open() {
   WebPDemuxDelete(demux);
   if (state != WEBP_DEMUX_DONE) return DecodeError::Truncated;
   if (DecodeError e = check_image_size(PixelFormat::Bgra32, width, height); e != DecodeError::None) return e;
+  // libwebp keeps two canvases of its own (the picture and the previous one for disposal)
+  // and decodes a frame of up to the canvas's size; ours comes beside them.
+  if (int64_t{width} * height * 4 * 4 > kImportBudgetBytes) return DecodeError::TooLarge;
 
   WebPAnimDecoderOptions options;
   if (!WebPAnimDecoderOptionsInit(&options)) return DecodeError::Unsupported;

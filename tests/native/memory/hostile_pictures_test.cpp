@@ -1,0 +1,89 @@
+// Hostile and huge pictures through the one decode entry, in a process with the program's
+// own out-of-memory policy and a 32-bit program's address space (program_policy.cpp): each
+// is refused or shown, and running out of memory inside a library's decode is an answer,
+// never the end of the process (which would end this test binary with exit code 86).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "tests/native/memory/program_policy.h"
+#include "tests/native/picture_reference.h"
+#include "ui/picture/core/picture_decoder.h"
+
+namespace kestrune {
+namespace {
+
+using namespace test;
+
+const DrawTarget kAvatar{1, 54, 56};  // the avatar box, stretching
+
+// A copy of a fixture with its canvas (WebP's VP8X chunk, GIF's logical screen) set to
+// width x height: a few hundred bytes whose frames stay small.
+Bytes with_canvas(const char* name, uint32_t width, uint32_t height) {
+  Bytes file = read_file(name);
+  const bool webp = file.size() > 12 && std::memcmp(file.data() + 8, "WEBP", 4) == 0;
+  if (webp) {
+    const auto at = size_t(std::search(file.begin(), file.end(), "VP8X", "VP8X" + 4) - file.begin()) + 12;
+    for (int i = 0; i < 3; ++i) {
+      file.at(at + i) = uint8_t((width - 1) >> (8 * i));
+      file.at(at + 3 + i) = uint8_t((height - 1) >> (8 * i));
+    }
+  } else {
+    file.at(6) = uint8_t(width);
+    file.at(7) = uint8_t(width >> 8);
+    file.at(8) = uint8_t(height);
+    file.at(9) = uint8_t(height >> 8);
+  }
+  return file;
+}
+
+TEST(HostilePictures, AnimationsAreJudgedByTheirCanvas) {
+  for (const char* name : {"webp/anim-from-gif.webp", "gif/anim.gif"}) {
+    for (bool play : {true, false}) {
+      const Bytes file = with_canvas(name, 8192, 8192);
+      DecodedPicture picture;
+      EXPECT_EQ(decode_picture(file.data(), file.size(), play, picture, kAvatar), DecodeError::TooLarge)
+          << name << (play ? " played" : " still");
+    }
+    // A canvas of 2000 x 2000 is within the budget.
+    const Bytes file = with_canvas(name, 2000, 2000);
+    DecodedPicture picture;
+    EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture, kAvatar), DecodeError::None) << name;
+  }
+}
+
+TEST(HostilePictures, AreRefusedOrShown) {
+  struct Case {
+    const char* name;
+    DecodeError expected;
+  };
+  const Case cases[] = {
+      // Declares 32 x 32, codes 16384 x 16384: refused before dav1d allocates the frame.
+      {"avif/codes-16384x16384.avif", DecodeError::TooLarge},
+      // Codes 4096 x 4096 from 32 x 32 worth of tiles: within the budget, so decoded.
+      {"avif/codes-4096x4096.avif", DecodeError::None},
+  };
+  for (const Case& c : cases) {
+    const Bytes file = read_file(c.name);
+    DecodedPicture picture;
+    EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture, kAvatar), c.expected) << c.name;
+  }
+}
+
+// With the address space held to what is in use plus a little, a picture within the limits
+// runs out inside libheif and dav1d: the decode says so and the process goes on.
+TEST(HostilePictures, RunningOutInsideALibraryIsAnAnswer) {
+  const Bytes file = read_file("avif/codes-4096x4096.avif");
+  limit_address_space(address_space_in_use() + (uint64_t{96} << 20));
+  DecodedPicture picture;
+  const DecodeError e = decode_picture(file.data(), file.size(), true, picture, kAvatar);
+  limit_address_space(kThirtyTwoBitAddressSpace);
+  EXPECT_EQ(e, DecodeError::OutOfMemory);
+  EXPECT_TRUE(picture.image.empty());
+  // And the next decode, with room again, succeeds.
+  EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture, kAvatar), DecodeError::None);
+}
+
+}  // namespace
+}  // namespace kestrune
