@@ -194,9 +194,12 @@ void stop_avatar_imports() {
   call_off_running_import();
   g_imports.drop_waiting = false;
   g_imports.waiting_drop.clear();
-  // Each job waits a short while for its thread (ImportJob's destructor), together well
-  // under a second: a thread still decoding a picture in hand ends by itself.
+  // Every job is called off first, then all of them share one wait of half a second at
+  // most: a decode gives up at its next row, tile or frame, and one that is still busy
+  // then ends by itself.
   for (auto& job : g_imports.called_off) job->stop();
+  const ULONGLONG deadline = GetTickCount64() + 500;
+  for (auto& job : g_imports.called_off) job->wait_until(deadline);
   g_imports.called_off.clear();
   if (g_imports.notify) DestroyWindow(g_imports.notify);
   g_imports.notify = nullptr;

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <utility>
 
 #include "actions/file_io.h"
+#include "ui/picture/core/decode_cancel.h"
 
 namespace kestrune {
 
@@ -16,6 +18,7 @@ struct ImportJob::State {
   bool play_animation = true;
   std::function<void()> finished;
 
+  std::atomic<bool> called_off{false};  // the decoders look at it between rows and tiles
   SRWLOCK lock = SRWLOCK_INIT;
   // Guarded by lock:
   bool stopped = false;
@@ -42,6 +45,7 @@ ImportOutcome read_outcome(ReadFailure failure) {
 
 void ImportJob::State::run() {
   ImportResult outcome;
+  CancelScope cancel(called_off);
   {
     FileReader file(path);
     {
@@ -88,10 +92,18 @@ ImportJob::ImportJob(std::string path, DrawTarget target, bool play_animation, s
 
 ImportJob::~ImportJob() {
   stop();
-  if (thread_) WaitForSingleObject(thread_.get(), 500);
+  if (thread_ && !waited_) WaitForSingleObject(thread_.get(), 500);
+}
+
+void ImportJob::wait_until(ULONGLONG deadline) {
+  waited_ = true;
+  if (!thread_) return;
+  const ULONGLONG now = GetTickCount64();
+  WaitForSingleObject(thread_.get(), deadline > now ? static_cast<DWORD>(deadline - now) : 0);
 }
 
 void ImportJob::stop() {
+  state_->called_off = true;
   SrwExclusive hold(state_->lock);
   state_->stopped = true;
   if (state_->reader) state_->reader->stop();

@@ -28,14 +28,18 @@ class ImportJob {
   // Starts importing `path` for a box that draws at `target`. `finished` runs on the job's
   // thread when it is done and may only post (it must not touch the GUI).
   ImportJob(std::string path, DrawTarget target, bool play_animation, std::function<void()> finished);
-  // Stops the job and waits a short while for its thread; a thread that is still busy (a
-  // picture in hand still decoding) ends by itself and frees what it used.
+  // Stops the job and waits a short while for its thread (unless wait_until() has waited
+  // already); a thread that is still busy ends by itself soon and frees what it used.
   ~ImportJob();
   ImportJob(const ImportJob&) = delete;
   ImportJob& operator=(const ImportJob&) = delete;
 
-  // Calls the job off: the reading stops, and a decoder waiting for bytes sees their end.
+  // Calls the job off: the reading stops, a decoder waiting for bytes sees their end, and
+  // the decoding gives up at its next row, tile or frame.
   void stop();
+  // Waits for the job's thread until `deadline` (GetTickCount64) at most: several jobs
+  // called off together share one wait.
+  void wait_until(ULONGLONG deadline);
   bool done() const;
   // The result, once done().
   ImportResult take_result();
@@ -45,6 +49,7 @@ class ImportJob {
   static DWORD WINAPI thread_main(void* state);
   std::shared_ptr<State> state_;
   UniqueHandle thread_;
+  bool waited_ = false;
 };
 
 }  // namespace kestrune

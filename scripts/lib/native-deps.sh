@@ -30,7 +30,7 @@ kestrune_native_deps() {
     kestrune_step "configure $name ($flavour, native)" env CC=$cc CXX=$cxx cmake -S "$source" -B "$work/$name" -G Ninja \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO= -DCMAKE_CXX_FLAGS_RELWITHDEBINFO= \
-      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_POSITION_INDEPENDENT_CODE=ON "$@"
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_POSITION_INDEPENDENT_CODE=ON "$@"
     kestrune_step "build $name ($flavour, native)" cmake --build "$work/$name" -j "$(nproc)"
     kestrune_step "install $name ($flavour, native)" cmake --install "$work/$name"
   }

@@ -34,6 +34,8 @@ const Scenario kScenarios[] = {
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_formats(exe, a); }},
     {"drop-rejects", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_rejects(exe, a); }},
+    {"drop-huge", "DATA_DIR",
+     [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_huge(exe, a); }},
     {"drop-on-buttons", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_on_buttons(exe, a); }},
     {"closing", "DATA_DIR",

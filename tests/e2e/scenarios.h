@@ -15,6 +15,7 @@ int scenario_about(const std::string& exe);
 int scenario_drop_images(const std::string& exe, const std::string& data);
 int scenario_drop_formats(const std::string& exe, const std::string& data);
 int scenario_drop_rejects(const std::string& exe, const std::string& data);
+int scenario_drop_huge(const std::string& exe, const std::string& data);
 int scenario_drop_on_buttons(const std::string& exe, const std::string& data);
 int scenario_closing(const std::string& exe, const std::string& data);
 int scenario_demo(const std::string& exe, const std::string& picture, const std::string& out_dir);

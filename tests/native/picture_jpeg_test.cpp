@@ -1,12 +1,15 @@
 // JPEG through libjpeg-turbo: real files against the bare library, CMYK, errors and damage.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
 
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/jpeg_decoder.h"
+#include "ui/picture/core/picture_decoder.h"
 
 #include "tests/native/picture_reference.h"
 
@@ -142,6 +145,42 @@ TEST(PictureJpeg, AHugePhotoIsJudgedAtTheSizeItIsDecoded) {
     // In full it stays over the limits, refused before the library allocates.
     EXPECT_EQ(decode_jpeg(file.data(), file.size(), shown), DecodeError::TooLarge) << progressive;
   }
+}
+
+// Bytes that arrive in two halves; the import is called off when the decoder asks for the
+// second, which then arrives all the same.
+class CalledOffHalfway final : public ByteStream {
+ public:
+  CalledOffHalfway(const Bytes& bytes, std::atomic<bool>& called_off) : bytes_(bytes), called_off_(called_off) {}
+  const uint8_t* data() const override { return bytes_.data(); }
+  size_t available() const override { return available_; }
+  size_t wait_for_more(size_t) override {
+    called_off_ = true;
+    available_ = bytes_.size();
+    return available_;
+  }
+  bool finish(ByteSet&) override { return true; }
+
+ private:
+  const Bytes& bytes_;
+  std::atomic<bool>& called_off_;
+  size_t available_ = bytes_.size() / 2;
+};
+
+TEST(PictureJpeg, ACalledOffDecodeStopsBetweenRowsOrNeverStarts) {
+  const Bytes file = striped_jpeg(1600, 1200, false);
+  std::atomic<bool> called_off{false};
+  CancelScope scope(called_off);
+  Image image;
+  int32_t w = 0, h = 0;
+  CalledOffHalfway halfway(file, called_off);
+  EXPECT_EQ(decode_jpeg_stream(halfway, DrawTarget{}, image, w, h), DecodeError::Unreadable);
+  EXPECT_TRUE(image.empty());
+  // Called off before it starts: nothing is decoded at all.
+  DecodedPicture picture;
+  EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::Unreadable);
+  called_off = false;
+  EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::None);
 }
 
 }  // namespace

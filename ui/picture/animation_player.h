@@ -1,7 +1,8 @@
 // Plays an animated picture (GIF or WebP, animation_source.h) in a picture box on a thread
-// of its own. The thread only advances the canvas (under a lock shared with the box's paint)
-// and asks the box to repaint; the box paints background and frame together. Stopping waits
-// until the thread has ended.
+// of its own. The thread alone advances the canvas and shrinks each frame to the size the
+// box shows it at; under a lock shared with the box's paint it only hands the shown frame
+// over, so a paint never waits for composing or shrinking. The box paints background and
+// frame together. Stopping waits until the thread has ended.
 #pragma once
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "ui/picture/core/animation_source.h"
+#include "ui/picture/core/image.h"
 #include "ui/win32_handles.h"
 
 namespace kestrune {
@@ -34,6 +36,9 @@ class AnimationPlayer {
  private:
   static DWORD WINAPI thread_main(void* self);
   void play();
+  // The canvas as the box shows it now: shrunk by area to the destination where it is
+  // larger. Reads the canvas: only the player's thread, or anyone once it has ended.
+  bool prepare_frame(int mode, Image& shown) const;
 
   HWND box_;
   const uint8_t* data_;
@@ -41,10 +46,13 @@ class AnimationPlayer {
   COLORREF background_;
   UniqueHandle stop_event_;  // set to end the thread's wait at once
   UniqueHandle thread_;
+  std::unique_ptr<AnimationSource> animation_;  // the player's thread's alone while it runs
   CriticalSection lock_;     // guards what follows
   int mode_;
-  std::unique_ptr<AnimationSource> animation_;
   bool canvas_ready_ = false;
+  bool finished_ = false;    // the thread has ended: the canvas stays as it is
+  int32_t canvas_width_ = 0, canvas_height_ = 0;
+  Image shown_;              // the current frame at the size the box shows it
   UniqueBitmap frame_bitmap_;  // the paint's memory bitmap, kept while the size stays
   SIZE frame_size_{};
 };

@@ -61,8 +61,9 @@ TEST(HostilePictures, AreRefusedOrShown) {
   const Case cases[] = {
       // Declares 32 x 32, codes 16384 x 16384: refused before dav1d allocates the frame.
       {"avif/codes-16384x16384.avif", DecodeError::TooLarge},
-      // Codes 4096 x 4096 from 32 x 32 worth of tiles: within the budget, so decoded.
-      {"avif/codes-4096x4096.avif", DecodeError::None},
+      // Codes 2048 x 1536 from 32 x 32 worth of tile data: within the budget, so dav1d
+      // decodes it, and finds the data too short.
+      {"avif/codes-2048x1536.avif", DecodeError::Corrupt},
   };
   for (const Case& c : cases) {
     const Bytes file = read_file(c.name);
@@ -71,18 +72,27 @@ TEST(HostilePictures, AreRefusedOrShown) {
   }
 }
 
-// With the address space held to what is in use plus a little, a picture within the limits
-// runs out inside libheif and dav1d: the decode says so and the process goes on.
+// With the address space held to what is in use plus a margin, decodes run out of memory
+// at every point of the way: in libheif, in dav1d, in libjpeg, in our own buffers. Each
+// answer is the picture or OutOfMemory, and the process goes on.
 TEST(HostilePictures, RunningOutInsideALibraryIsAnAnswer) {
-  const Bytes file = read_file("avif/codes-4096x4096.avif");
-  limit_address_space(address_space_in_use() + (uint64_t{96} << 20));
-  DecodedPicture picture;
-  const DecodeError e = decode_picture(file.data(), file.size(), true, picture, kAvatar);
-  limit_address_space(kThirtyTwoBitAddressSpace);
-  EXPECT_EQ(e, DecodeError::OutOfMemory);
-  EXPECT_TRUE(picture.image.empty());
-  // And the next decode, with room again, succeeds.
-  EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture, kAvatar), DecodeError::None);
+  for (const char* name : {"avif/example.avif", "jpeg/rocket.jpg"}) {
+    const Bytes file = read_file(name);
+    int answered_out_of_memory = 0;
+    for (uint64_t margin = 0; margin <= (uint64_t{48} << 20); margin += uint64_t{1} << 20) {
+      limit_address_space(address_space_in_use() + margin);
+      DecodedPicture picture;
+      const DecodeError e = decode_picture(file.data(), file.size(), true, picture);
+      limit_address_space(kThirtyTwoBitAddressSpace);
+      EXPECT_TRUE(e == DecodeError::None || e == DecodeError::OutOfMemory)
+          << name << " with " << (margin >> 20) << " MB to spare: " << int(e);
+      answered_out_of_memory += e == DecodeError::OutOfMemory;
+    }
+    EXPECT_GT(answered_out_of_memory, 0) << name;
+    // And with room again, the decode succeeds.
+    DecodedPicture picture;
+    EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::None) << name;
+  }
 }
 
 }  // namespace

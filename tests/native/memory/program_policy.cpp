@@ -1,7 +1,9 @@
 // The program's own allocation policy (app/memory.cpp) in a native test process: a plain
 // `new` that finds no memory ends the process (exit code 86, as the program would end with
 // its error box) unless a library decode's scope turns it into std::bad_alloc. The address
-// space is held to 2 GB, a 32-bit program's on 32-bit Windows, before any test runs.
+// space is held to 2 GB, a 32-bit program's on 32-bit Windows, before any test runs. Linux
+// and glibc only.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -56,6 +58,14 @@ namespace {
 
 int main(int argc, char** argv) {
   kestrune::set_out_of_memory_handler(program_would_end);
+  // Blocks of 64 KB and more are mapped and unmapped one by one, as Windows' heap does with
+  // large blocks, so that the address-space limit meets every large allocation, however
+  // much was freed before.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  // One heap for every thread: glibc would otherwise reserve 64 MB for each thread that
+  // allocates (dav1d's), and serve a failed allocation from those reserves.
+  mallopt(M_ARENA_MAX, 1);
   testing::InitGoogleTest(&argc, argv);
   kestrune::test::limit_address_space(kestrune::test::kThirtyTwoBitAddressSpace);
   return RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "ui/picture/core/avif_coded_size.h"
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
 #include "ui/memory_policy.h"
 
@@ -78,6 +79,7 @@ DecodeError decode(const uint8_t* data, size_t size, Image& out) {
     if (std::max(coded.decode_bytes, converting) > kImportBudgetBytes) return DecodeError::TooLarge;
   }
 
+  if (decode_called_off()) return DecodeError::Unreadable;
   std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
   if (!options) return DecodeError::OutOfMemory;
   options->convert_hdr_to_8bit = 1;
@@ -88,6 +90,7 @@ DecodeError decode(const uint8_t* data, size_t size, Image& out) {
       e != DecodeError::None)
     return e;
   std::unique_ptr<heif_image, ImageDeleter> image(raw_image);
+  if (decode_called_off()) return DecodeError::Unreadable;
 
   int stride = 0;
   const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);

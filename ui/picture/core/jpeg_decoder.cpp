@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/orientation.h"
 
@@ -253,6 +254,10 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
       result = allocate_image(out, PixelFormat::Bgr24, cinfo.output_width, cinfo.output_height);
     const bool inverted = cinfo.saw_Adobe_marker;  // quirk: adobe-inverted-cmyk
     while (result == DecodeError::None && cinfo.output_scanline < cinfo.output_height) {
+      if (decode_called_off()) {
+        result = DecodeError::Unreadable;
+        break;
+      }
       uint8_t* dst = out.row(static_cast<int32_t>(cinfo.output_scanline));
       JSAMPROW row = components == 4 ? cmyk_row[0] : dst;
       jpeg_read_scanlines(&cinfo, &row, 1);

@@ -3,6 +3,7 @@
 
 #include "ui/picture/core/avif_decoder.h"
 #include "ui/picture/core/bmp_decoder.h"
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/gif_decoder.h"
 #include "ui/picture/core/jpeg_decoder.h"
 #include "ui/picture/core/pcx_decoder.h"
@@ -89,6 +90,7 @@ Decoder decoder_for(PictureKind kind) {
 DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
                            DecodedPicture& out, const DrawTarget& target) {
   out = DecodedPicture();
+  if (decode_called_off()) return DecodeError::Unreadable;  // never started
   const PictureKind kind = recognize_picture(data, size);
   const Decoder decode = decoder_for(kind);
   const DecodeError e = decode ? decode(data, size, target, out) : DecodeError::Unsupported;
@@ -114,6 +116,10 @@ DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, Decod
   if (kind == PictureKind::Unknown) {  // refused on its first bytes, the rest unread
     out = DecodedPicture();
     return have == 0 ? DecodeError::Truncated : DecodeError::Unsupported;
+  }
+  if (decode_called_off()) {
+    out = DecodedPicture();
+    return DecodeError::Unreadable;
   }
   if (kind != PictureKind::Jpeg) {
     for (size_t more = stream.wait_for_more(have); more != have; more = stream.wait_for_more(have)) have = more;

@@ -7,6 +7,7 @@ list(APPEND CORE_SOURCES
   ui/picture/core/avif_coded_size.cpp
   ui/picture/core/avif_decoder.cpp
   ui/picture/core/bmp_decoder.cpp
+  ui/picture/core/decode_cancel.cpp
   ui/picture/core/display_mode.cpp
   ui/picture/core/draw_target.cpp
   ui/picture/core/gif_animation.cpp

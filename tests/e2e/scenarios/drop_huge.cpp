@@ -1,0 +1,115 @@
+// Real drags of pictures whose size is the danger: a 1.5 KB AVIF that declares 32 x 32 and
+// codes a 16384 x 16384 frame (refused as too large before the frame is decoded, and the
+// program never holds its gigabyte), and a 12000 x 8400 JPEG (100 megapixels, shown: the
+// avatar decodes it at 1/8).
+#include "scenarios.h"
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "scaffold.h"
+
+namespace e2e {
+
+namespace {
+
+// Writes a width x height JPEG, a stripe of rows at a time: `top` over `bottom`.
+void write_halves_jpeg(const std::string& path, int width, int height, uint32_t top, uint32_t bottom) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw Failure("cannot write " + path);
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 75, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  int filled_for = -1;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int half = cinfo.next_scanline < cinfo.image_height / 2 ? 0 : 1;
+    if (half != filled_for) {
+      const uint32_t c = half ? bottom : top;
+      for (int x = 0; x < width; ++x) {
+        row[size_t(x) * 3] = uint8_t(c >> 16);
+        row[size_t(x) * 3 + 1] = uint8_t(c >> 8);
+        row[size_t(x) * 3 + 2] = uint8_t(c);
+      }
+      filled_for = half;
+    }
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::fclose(file);
+}
+
+size_t peak_private_bytes(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return GetProcessMemoryInfo(process, &counters, sizeof counters) ? counters.PeakPagefileUsage : 0;
+}
+
+}  // namespace
+
+int scenario_drop_huge(const std::string& exe, const std::string& data) {
+  RunDir dir("huge");
+  Program p(start_copy(dir, exe));
+  pass_welcome(p, false);
+  DragSource drag;
+  HWND pic = p.control(ids::kPicBox1), avatar = p.control(ids::kPicBox2);
+
+  const Fixture avif{"codes-16384x16384.avif", "coded-huge.avif", 0, 0, 0};
+  const std::string avif_path = copy_fixture(dir, data, avif);
+  const Image stored_avatar = painted_capture(p, avatar);
+  const ULONGLONG dropped = GetTickCount64();
+  ULONGLONG answered = 0;
+  Image avatar_now;
+  BoxInfo info = drop_and_answer(p, drag, {avif_path}, centre_on_screen(pic, 600, 300), [&] {
+    answered = GetTickCount64();
+    avatar_now = capture_window(avatar);
+  });
+  check_bytes(info.title, texts::kHintTitle, "huge coded AVIF: box title");
+  check_bytes(info.text, texts::kImportPictureTooLarge, "huge coded AVIF: box text");
+  check(info.icon == "warning", "huge coded AVIF: warning icon (" + info.icon + ")");
+  check(avatar_now == stored_avatar, "huge coded AVIF: avatar pixels unchanged");
+  const size_t peak = peak_private_bytes(p.process());
+  std::printf("huge coded AVIF: refused %llu ms after the drop began (the drag included); program's peak private "
+              "memory %zu MB\n",
+              static_cast<unsigned long long>(answered - dropped), peak >> 20);
+  // Decoding the frame would take more than a gigabyte; the stored pictures and the
+  // window take a few tens of megabytes.
+  if (peak) check(peak < (size_t{300} << 20), "huge coded AVIF: the program's peak private memory stays small");
+
+  const std::string jpeg_path = dir.file("huge.jpg");
+  const uint32_t top = 0xFF8000, bottom = 0x0080FF;
+  write_halves_jpeg(jpeg_path, 12000, 8400, top, bottom);
+  auto shows = [&](const Image& now) { return avatar_mismatches(now, top, bottom, 12) == 0; };
+  info = drop_and_answer(p, drag, {jpeg_path}, centre_on_screen(pic, 600, 300), [&] {
+    wait_until(
+        [&] {
+          avatar_now = capture_window(avatar);
+          return shows(avatar_now);
+        },
+        3000);
+  });
+  check_bytes(info.text, texts::kImportDone, "12000 x 8400 JPEG: box text");
+  check(shows(avatar_now), "12000 x 8400 JPEG: the avatar shows it, top " + hex(avatar_now.at(27, 10)) +
+                               " bottom " + hex(avatar_now.at(27, 46)));
+  close_with_escape(p, p.main_window(), "on the main window");
+  return 0;
+}
+
+}  // namespace e2e
