@@ -15,7 +15,7 @@ kestrune_native_deps() {
     fuzz) cc=clang cxx=clang++ flags="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined -g -O2" ;;
     *) echo "unknown flavour $flavour" >&2; return 1 ;;
   esac
-  key=$( { cat "$sources"; echo "recipe $recipe; $cc $cxx; flags $flags"; "$cc" --version | head -n 1; } \
+  key=$( { cat "$sources"; echo "recipe $recipe; $cc $cxx; flags $flags"; "$cc" --version | sed -n 1p; } \
     | sha256sum | cut -c1-12)
   prefix=$KESTRUNE_CACHE/native-deps-$flavour-$key
   KESTRUNE_NATIVE_DEPS=$prefix

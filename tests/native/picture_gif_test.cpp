@@ -269,6 +269,28 @@ TEST(PictureGif, ControlValuesCarryOverButDisposalDoesNot) {
   EXPECT_EQ(animation.delay_ms(), 70);
 }
 
+// Frame 1 (disposal 2) covers 40 x 40; frame 2 is cut short. The canvas keeps frame 1:
+// it is disposed of only once the frame that replaces it has been read whole.
+TEST(PictureGif, ACutNextFrameLeavesTheShownFrameInPlace) {
+  const std::vector<uint8_t> red(40 * 40, 1), green(40 * 40, 2);
+  const GifWriter gif = GifWriter(40, 40, {kBlue, kRed, kGreen})
+                            .gce(2, false, 5, 0)
+                            .image(0, 0, 40, 40, red)
+                            .gce(0, false, 5, 0)
+                            .image(0, 0, 40, 40, green)
+                            .raw({0x3B});
+  const std::vector<uint8_t>& whole = gif.bytes();
+  const std::vector<uint8_t> cut(whole.begin(), whole.begin() + ptrdiff_t(whole.size() - 200));
+  GifAnimation animation;
+  ASSERT_TRUE(animation.open(cut.data(), cut.size(), 0x00FFFFFF));
+  ASSERT_TRUE(animation.advance());
+  EXPECT_FALSE(animation.advance());
+  int red_pixels = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) red_pixels += canvas_at(animation.canvas(), x, y) == drawn(kRed);
+  EXPECT_EQ(red_pixels, 1600);
+}
+
 TEST(PictureGif, BlockRules) {
   const std::vector<uint32_t> colours = {kBlue, kRed};
   struct Case {

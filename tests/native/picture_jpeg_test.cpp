@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -181,6 +182,106 @@ TEST(PictureJpeg, ACalledOffDecodeStopsBetweenRowsOrNeverStarts) {
   EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::Unreadable);
   called_off = false;
   EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::None);
+}
+
+// Bytes that arrive `step` at a time, as a file read from a slow disk does.
+class InPieces final : public ByteStream {
+ public:
+  InPieces(const Bytes& bytes, size_t step) : bytes_(bytes), step_(step) {}
+  const uint8_t* data() const override { return bytes_.data(); }
+  size_t available() const override { return available_; }
+  size_t wait_for_more(size_t) override {
+    available_ = std::min(bytes_.size(), available_ + step_);
+    return available_;
+  }
+  bool finish(ByteSet&) override { return true; }
+
+ private:
+  const Bytes& bytes_;
+  size_t step_;
+  size_t available_ = 0;
+};
+
+// The outcome of a damaged file is a function of its bytes: whole or arriving in pieces of
+// any size, the same answer and the same pixels. Eight bytes are changed at places all
+// through a photo's entropy-coded data; where a bad code results, it is damage either way.
+TEST(PictureJpeg, DamageIsSeenHoweverTheBytesArrive) {
+  const Bytes photo = read_file("jpeg/rocket.jpg");
+  struct Change {
+    size_t at;
+    int pattern;
+  };
+  // The first three once passed whole (libjpeg-turbo's fast path) and failed in pieces.
+  std::vector<Change> changes = {{1000, 0}, {7305, 1}, {11670, 1}};
+  for (size_t at = photo.size() / 8; at + 64 < photo.size(); at += photo.size() / 12) changes.push_back({at, 0});
+  int damaged = 0;
+  for (const Change& change : changes) {
+    const size_t at = change.at;
+    Bytes file = photo;
+    for (size_t i = 0; i < 8; ++i) file[at + i] = uint8_t(file[at + i] ^ (0x5A + i * 17 + change.pattern * 29));
+    Image whole;
+    int32_t w = 0, h = 0;
+    const DecodeError e = decode_jpeg_for(file.data(), file.size(), DrawTarget{}, whole, w, h);
+    damaged += e == DecodeError::Corrupt;
+    for (size_t step : {size_t{1} << 18, size_t{4096}, size_t{1000}, size_t{7}}) {
+      InPieces pieces(file, step);
+      Image streamed;
+      EXPECT_EQ(decode_jpeg_stream(pieces, DrawTarget{}, streamed, w, h), e) << "changed at " << at << ", pieces of " << step;
+      if (e == DecodeError::None) {
+        ASSERT_EQ(streamed.stride * size_t(streamed.height), whole.stride * size_t(whole.height));
+        EXPECT_EQ(std::memcmp(streamed.pixels.get(), whole.pixels.get(), whole.stride * size_t(whole.height)), 0)
+            << "changed at " << at << ", pieces of " << step;
+      }
+    }
+  }
+  EXPECT_GT(damaged, 0);
+}
+
+// A sequential file of one scan per component, cut where a scan begins: whole components
+// are missing although no scan lacks bits. It is cut, not a picture.
+TEST(PictureJpeg, ASequentialFileCutBetweenItsScansIsTruncated) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = 160;
+  cinfo.image_height = 120;
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  static const jpeg_scan_info kOneComponentEach[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+  cinfo.scan_info = kOneComponentEach;
+  cinfo.num_scans = 3;
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(160 * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    for (int x = 0; x < 160; ++x) {
+      row[size_t(x) * 3] = uint8_t(x * 3);
+      row[size_t(x) * 3 + 1] = uint8_t(cinfo.next_scanline * 2);
+      row[size_t(x) * 3 + 2] = uint8_t(255 - x);
+    }
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  const Bytes file(buffer, buffer + size);
+  free(buffer);
+  jpeg_destroy_compress(&cinfo);
+
+  Image image;
+  ASSERT_EQ(decode_jpeg(file.data(), file.size(), image), DecodeError::None);
+  std::vector<size_t> scans;  // where each scan's SOS marker begins
+  for (size_t i = 0; i + 1 < file.size(); ++i)
+    if (file[i] == 0xFF && file[i + 1] == 0xDA) scans.push_back(i);
+  ASSERT_EQ(scans.size(), 3u);
+  // Only the end marker missing counts as cut too: the library cannot tell that apart.
+  for (size_t cut : {scans[1], scans[2], file.size() - 2}) {
+    EXPECT_EQ(decode_jpeg(file.data(), cut, image), DecodeError::Truncated) << "cut at " << cut;
+    EXPECT_TRUE(image.empty());
+  }
 }
 
 }  // namespace

@@ -39,15 +39,16 @@ bool GifAnimation::open(const uint8_t* data, size_t size, uint32_t background_co
 
 bool GifAnimation::advance() {
   if (canvas_.empty()) return false;
+  // The next frame is read before the shown one is disposed of: when it is cut or
+  // damaged, the canvas keeps the last complete frame.
+  GifFrame frame;
+  if (decoder_.next_frame(frame) != GifStep::Frame) return false;
   if (previous_disposal_ == 2 || previous_disposal_ == 3) {
     for (int32_t y = 0; y < saved_height_; ++y)
       std::memcpy(canvas_row(canvas_, saved_top_ + y) + saved_left_,
                   saved_.get() + size_t(y) * size_t(saved_width_), size_t(saved_width_) * 4);
   }
   previous_disposal_ = 0;
-
-  GifFrame frame;
-  if (decoder_.next_frame(frame) != GifStep::Frame) return false;
 
   if (frame.disposal == 2 || frame.disposal == 3) {
     // Grows to the largest area saved so far, never beyond the screen.

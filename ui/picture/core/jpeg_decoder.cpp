@@ -1,6 +1,7 @@
 // JPEG through libjpeg with its default decompression settings, to 24-bit BGR.
 #include "ui/picture/core/jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <cstdio>  // jpeglib.h needs FILE
@@ -19,7 +20,10 @@ namespace {
 // named here once, and the code that does it says "quirk: NAME".
 //   adobe-inverted-cmyk  CMYK with an Adobe marker is stored inverted (0 = full ink), as
 //                        Adobe's writers do; CMYK without one is taken plainly.
-//   no-end-marker        a sequential file that lacks only its end marker still decodes.
+//   no-end-marker        a sequential file of one scan that lacks only its end marker
+//                        still decodes; a file of several scans that runs out is cut.
+//   bad-codes-always-seen  a bad Huffman code is damage however the bytes arrive: the
+//                        library is kept on its careful path, which warns of it.
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -52,12 +56,14 @@ void on_emit_message(j_common_ptr cinfo, int level) {
 }
 
 // Whether the image read is the whole picture (quirk: no-end-marker). A sequential
-// Huffman-coded file whose data ends after its last block lacks only its end marker: the
-// library runs out of data while looking ahead, but has every bit it needs. Progressive
-// and arithmetic-coded files give no such sign, so running out of data there counts as
-// truncation.
-DecodeError damage(const ErrorManager& err, const jpeg_decompress_struct& cinfo) {
-  if (err.ran_out && (err.missing_bits || cinfo.progressive_mode || cinfo.arith_code))
+// Huffman-coded file of one scan whose data ends after its last block lacks only its end
+// marker: the library runs out of data while looking ahead, but has every bit it needs.
+// Progressive and arithmetic-coded files give no such sign, and a sequential file of
+// several scans (one a component, say) cut at a scan's start has no missing bits either,
+// though whole components are missing: running out of data there counts as truncation.
+DecodeError damage(const ErrorManager& err, jpeg_decompress_struct& cinfo) {
+  if (err.ran_out && (err.missing_bits || cinfo.progressive_mode || cinfo.arith_code ||
+                      jpeg_has_multiple_scans(&cinfo)))
     return DecodeError::Truncated;
   if (err.missing_bits || err.damaged) return DecodeError::Corrupt;
   return DecodeError::None;
@@ -138,8 +144,14 @@ void cmyk_to_bgr(const JSAMPLE* src, JDIMENSION width, bool inverted, uint8_t* d
   }
 }
 
-// A source that hands the library the stream's bytes as they arrive; at the stream's end
-// it gives a fake end marker with the library's own warning, as jpeg_mem_src does.
+// A source that hands the library the stream's bytes as they arrive, in pieces of under
+// 512 bytes; at the stream's end it gives a fake end marker with the library's own
+// warning, as jpeg_mem_src does. The pieces keep libjpeg-turbo's Huffman decoder on its
+// careful path: its fast path, taken only with 512 bytes a block buffered, reads a bad code
+// as 0 without a warning, so the same damaged file would pass whole and fail arriving in
+// pieces (quirk: bad-codes-always-seen).
+constexpr size_t kSourcePiece = 511;
+
 struct StreamSource {
   jpeg_source_mgr pub;
   ByteStream* stream;
@@ -154,9 +166,10 @@ boolean source_fill(j_decompress_ptr cinfo) {
   size_t have = src->stream->available();
   if (have <= src->given) have = src->stream->wait_for_more(src->given);
   if (have > src->given) {
+    const size_t piece = std::min(have - src->given, kSourcePiece);
     src->pub.next_input_byte = src->stream->data() + src->given;
-    src->pub.bytes_in_buffer = have - src->given;
-    src->given = have;
+    src->pub.bytes_in_buffer = piece;
+    src->given += piece;
     return TRUE;
   }
   static const JOCTET kFakeEnd[2] = {0xFF, JPEG_EOI};
