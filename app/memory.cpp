@@ -13,11 +13,10 @@
 #include "ui/memory_policy.h"
 
 namespace {
+// Reporting allocates too: if that fails as well, fatal_error's own guard ends the process
+// at once instead of recursing, and a second thread running out meanwhile waits for the
+// first one's box.
 [[noreturn]] void report_out_of_memory(std::size_t size) {
-  // Reporting allocates too; if that fails as well, end at once instead of recursing.
-  static bool reporting = false;
-  if (reporting) ExitProcess(static_cast<UINT>(-1));
-  reporting = true;
   kestrune::fatal_error(kestrune::out_of_memory_message(size), 0);
 }
 

@@ -30,6 +30,14 @@ class OleSession {
 };
 std::unique_ptr<OleSession> g_ole;
 
+// The GUI thread failed: OLE is released, but the stored-pictures thread is waited for a
+// second at most: it may be stuck, or failing itself (and then waiting for this thread to
+// end the process).
+void release_for_fatal_error() {
+  stop_preparing_stored_pictures(1000);
+  g_ole.reset();
+}
+
 // The layout is compiled in; what can be missing is the pictures it names.
 void check_layout() {
   for (const ControlSpec& c : layout_controls())
@@ -40,7 +48,7 @@ void check_layout() {
 const StartupStep kSteps[] = {
     // Decoding the stored pictures takes as long as the rest of start-up: it runs alongside.
     {"stored pictures decoded on a thread", start_preparing_stored_pictures},
-    {"clean-up for fatal errors", [] { set_fatal_cleanup(release_startup_resources); }},
+    {"clean-up for fatal errors", [] { set_fatal_cleanup(release_for_fatal_error); }},
     {"OleInitialize", [] { g_ole = std::make_unique<OleSession>(); }},
     {"run directory", record_run_directory},
     {"layout pictures present", check_layout},

@@ -31,10 +31,12 @@ DWORD WINAPI prepare_all(void*) {
   return 0;
 }
 
-void wait_for_thread() {
-  if (!g_thread) return;
-  WaitForSingleObject(g_thread.get(), INFINITE);
+// True once the thread has ended (or was never started).
+bool wait_for_thread(DWORD limit_ms = INFINITE) {
+  if (!g_thread) return true;
+  if (WaitForSingleObject(g_thread.get(), limit_ms) != WAIT_OBJECT_0) return false;
   g_thread.reset();
+  return true;
 }
 
 }  // namespace
@@ -59,8 +61,8 @@ bool take_prepared_picture(const char* name, const DrawTarget& target, bool play
   return false;
 }
 
-void stop_preparing_stored_pictures() {
-  wait_for_thread();
+void stop_preparing_stored_pictures(DWORD limit_ms) {
+  if (!wait_for_thread(limit_ms)) return;  // still writing: the process is ending anyway
   g_prepared.clear();
 }
 

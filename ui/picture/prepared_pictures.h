@@ -16,7 +16,8 @@ void start_preparing_stored_pictures();
 // another target, or taken before); the caller then decodes the picture itself.
 bool take_prepared_picture(const char* name, const DrawTarget& target, bool play_animation, Picture& out);
 
-// Waits for the thread and drops what was not taken.
-void stop_preparing_stored_pictures();
+// Waits for the thread (at most limit_ms) and drops what was not taken; a thread still
+// running after the limit is left alone, with what it made.
+void stop_preparing_stored_pictures(DWORD limit_ms = INFINITE);
 
 }  // namespace kestrune

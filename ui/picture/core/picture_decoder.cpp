@@ -91,6 +91,8 @@ DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation
                            DecodedPicture& out, const DrawTarget& target) {
   out = DecodedPicture();
   if (decode_called_off()) return DecodeError::Unreadable;  // never started
+  // No bytes at all: cut before anything, as a stream that brings none says too.
+  if (size == 0) return DecodeError::Truncated;
   const PictureKind kind = recognize_picture(data, size);
   const Decoder decode = decoder_for(kind);
   const DecodeError e = decode ? decode(data, size, target, out) : DecodeError::Unsupported;
