@@ -40,11 +40,23 @@ std::string text_of(HWND box) {
   return text;
 }
 
+// Ends the helper when a check failed before it did.
+struct Child {
+  PROCESS_INFORMATION pi{};
+  ~Child() {
+    if (!pi.hProcess) return;
+    if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+};
+
 void fails_with_one_box(const char* mode, const std::vector<std::string>& possible) {
   std::string command = std::string("\"") + KESTRUNE_FATAL_HELPER + "\" " + mode;
   STARTUPINFOA si{};
   si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
+  Child child;
+  PROCESS_INFORMATION& pi = child.pi;
   ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) << mode;
   std::vector<HWND> boxes;
   const ULONGLONG deadline = GetTickCount64() + test_support::time_limit(10000);
@@ -69,8 +81,6 @@ void fails_with_one_box(const char* mode, const std::vector<std::string>& possib
   DWORD code = 0;
   GetExitCodeProcess(pi.hProcess, &code);
   EXPECT_EQ(code, 0xFFFFFFFFu) << mode;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
 }
 
 TEST(FatalError, FromAWorkerThreadItEndsTheProcessWithoutWaitingForItself) {

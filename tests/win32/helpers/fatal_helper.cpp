@@ -1,6 +1,8 @@
 // A program that fails fatally from threads other than its GUI thread, for the fatal-error
-// tests: `worker` fails on one worker thread while the GUI thread's clean-up would wait for
-// that very thread; `together` fails on three workers and the GUI thread at once.
+// tests: `worker` fails on one worker thread while the GUI thread's clean-up would wait
+// without a limit for that very thread; `together` fails on three workers and the GUI
+// thread at once, its clean-up waiting a second at most, as the program's does for its
+// stored-pictures thread.
 #include <windows.h>
 
 #include <cstring>
@@ -12,8 +14,9 @@ namespace {
 HANDLE g_worker = nullptr;
 HANDLE g_go = nullptr;
 
-// As the program's clean-up waits for its stored-pictures thread: here, the failing one.
+// Clean-ups that wait for the first worker: without a limit, or a second at most.
 void wait_for_worker() { WaitForSingleObject(g_worker, INFINITE); }
+void wait_for_worker_a_second() { WaitForSingleObject(g_worker, 1000); }
 
 DWORD WINAPI fail(void* name) {
   WaitForSingleObject(g_go, INFINITE);
@@ -25,7 +28,7 @@ DWORD WINAPI fail(void* name) {
 int main(int argc, char** argv) {
   const bool together = argc > 1 && std::strcmp(argv[1], "together") == 0;
   g_go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  kestrune::set_fatal_cleanup(wait_for_worker);
+  kestrune::set_fatal_cleanup(together ? wait_for_worker_a_second : wait_for_worker);
   static char names[3][32] = {"worker 1 failed", "worker 2 failed", "worker 3 failed"};
   g_worker = CreateThread(nullptr, 0, fail, names[0], 0, nullptr);
   if (together) {
