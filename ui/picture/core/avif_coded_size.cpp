@@ -1,5 +1,5 @@
 // Reads the coded frame size of every AV1 item in an AVIF file from its sequence header
-// (AV1 specification 5.5) through the ISOBMFF boxes that locate it, all bounds-checked.
+// OBUs, found through the ISOBMFF boxes that locate the item, all bounds-checked.
 #include "ui/picture/core/avif_coded_size.h"
 
 #include <algorithm>
