@@ -1,8 +1,10 @@
 // PNG through libpng: PngSuite against stb_image, gamma, malformed files and size checks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/png_decoder.h"
 
 #include "tests/native/picture_reference.h"
@@ -103,6 +105,21 @@ TEST(PicturePng, SizeIsCheckedBeforeAllocating) {
   set_size(60000, 60000);
   EXPECT_EQ(decode_png(file.data(), file.size(), img), DecodeError::TooLarge);
   EXPECT_EQ(decode_png(file.data(), 7, img), DecodeError::Truncated);
+}
+
+// A called-off import stops after the row libpng is on (interlaced: the pass's row), and
+// the decode gives nothing; the same bytes decode whole when nobody calls it off.
+TEST(PicturePng, ACalledOffDecodeStopsBetweenRows) {
+  for (const char* name : {"png/basn6a08.png", "png/ibasn6a08.png"}) {
+    const Bytes file = read_file(name);
+    std::atomic<bool> called_off{true};
+    CancelScope scope(called_off);
+    Image image;
+    EXPECT_EQ(decode_png(file.data(), file.size(), image), DecodeError::Unreadable) << name;
+    EXPECT_TRUE(image.empty());
+    called_off = false;
+    EXPECT_EQ(decode_png(file.data(), file.size(), image), DecodeError::None) << name;
+  }
 }
 
 }  // namespace

@@ -5,17 +5,21 @@
 
 #include <webp/decode.h>
 #include <webp/demux.h>
+#include <webp/encode.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/gif_animation.h"
 #include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/picture_decoder.h"
 #include "ui/picture/core/png_composite.h"
 #include "ui/picture/core/webp_animation.h"
+#include "ui/picture/core/webp_decoder.h"
 
 #include "tests/native/picture_reference.h"
 
@@ -31,6 +35,25 @@ DecodedPicture decode_file(const std::string& name, bool play = true, const Draw
   DecodedPicture out;
   EXPECT_EQ(decode_picture(file.data(), file.size(), play, out, target), DecodeError::None) << name;
   return out;
+}
+
+// libwebp's own one-call decode of `file`, at the size `picture` was decoded at.
+Reference libwebp_decode(const Bytes& file, const DecodedPicture& picture) {
+  Reference ref;
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) return ref;
+  if (picture.reduced) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = picture.image.width;
+    config.options.scaled_height = picture.image.height;
+  }
+  config.output.colorspace = MODE_RGBA;
+  if (WebPDecode(file.data(), file.size(), &config) != VP8_STATUS_OK) return ref;
+  ref.width = config.output.width;
+  ref.height = config.output.height;
+  ref.rgba.assign(config.output.u.RGBA.rgba, config.output.u.RGBA.rgba + config.output.u.RGBA.size);
+  WebPFreeDecBuffer(&config.output);
+  return ref;
 }
 
 TEST(PictureWebp, StillsMatchDwebp) {
@@ -72,19 +95,7 @@ TEST(PictureWebp, ScaledDecodeIsLibwebpsOwn) {
   EXPECT_TRUE(has_detail_for(picture, box));
   EXPECT_FALSE(has_detail_for(picture, DrawTarget{0, 96, 63}));
 
-  WebPDecoderConfig config;
-  ASSERT_TRUE(WebPInitDecoderConfig(&config));
-  config.options.use_scaling = 1;
-  config.options.scaled_width = picture.image.width;
-  config.options.scaled_height = picture.image.height;
-  config.output.colorspace = MODE_RGBA;
-  ASSERT_EQ(WebPDecode(file.data(), file.size(), &config), VP8_STATUS_OK);
-  Reference ref;
-  ref.width = config.output.width;
-  ref.height = config.output.height;
-  ref.rgba.assign(config.output.u.RGBA.rgba, config.output.u.RGBA.rgba + config.output.u.RGBA.size);
-  WebPFreeDecBuffer(&config.output);
-  EXPECT_EQ(max_difference(picture.image, ref, Channels::Colour), 0);
+  EXPECT_EQ(max_difference(picture.image, libwebp_decode(file, picture), Channels::Colour), 0);
 }
 
 // "" when equal, else where and how the first pixel differs.
@@ -215,6 +226,45 @@ TEST(PictureWebp, AnimationFramesTimingAndLoops) {
   ASSERT_TRUE(animation.advance());
   EXPECT_EQ(reinterpret_cast<const uint32_t*>(animation.canvas().row(0))[0], 0xFFFF0000u);
   EXPECT_EQ(animation.delay_ms(), 30);
+}
+
+// Noise: nothing for the encoder to squeeze, so the file spans several of the pieces the
+// still decoder hands to libwebp.
+Bytes noise_webp(int width, int height, bool lossless) {
+  std::vector<uint8_t> rgb(size_t(width) * height * 3);
+  uint32_t seed = 12345;
+  for (uint8_t& v : rgb) v = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+  uint8_t* encoded = nullptr;
+  const size_t size = lossless ? WebPEncodeLosslessRGB(rgb.data(), width, height, width * 3, &encoded)
+                               : WebPEncodeRGB(rgb.data(), width, height, width * 3, 95.f, &encoded);
+  Bytes file(encoded, encoded + size);
+  WebPFree(encoded);
+  return file;
+}
+
+// Large stills are decoded a piece at a time, so that a called-off import stops between
+// pieces: the pixels are the one-call decode's, full size and scaled, and the last piece
+// of a cut file still says it is cut.
+TEST(PictureWebp, LargeStillsDecodeInPiecesAsInOneCall) {
+  for (bool lossless : {false, true}) {
+    const Bytes file = noise_webp(640, 400, lossless);
+    ASSERT_GT(file.size(), size_t{3} << 16) << lossless;
+    for (const DrawTarget& target : {DrawTarget{}, DrawTarget{2, 54, 56}}) {
+      DecodedPicture picture;
+      ASSERT_EQ(decode_picture(file.data(), file.size(), true, picture, target), DecodeError::None);
+      EXPECT_EQ(max_difference(picture.image, libwebp_decode(file, picture), Channels::Colour), 0)
+          << lossless << " " << target.box_width;
+    }
+    DecodedPicture cut;
+    EXPECT_EQ(decode_picture(file.data(), file.size() - 100, true, cut), DecodeError::Truncated) << lossless;
+
+    // Called off: libwebp is given no piece, and the import gets nothing.
+    std::atomic<bool> called_off{true};
+    CancelScope scope(called_off);
+    WebpStill still;
+    EXPECT_EQ(decode_webp_for(file.data(), file.size(), DrawTarget{}, still), DecodeError::Unreadable);
+    EXPECT_TRUE(still.image.empty());
+  }
 }
 
 TEST(PictureWebp, CutAndOversizedFilesAreRefused) {

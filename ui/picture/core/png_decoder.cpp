@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
@@ -28,6 +29,17 @@ bool chunks_fit(const uint8_t* data, size_t size) {
   return false;
 }
 
+// libpng's state behind the simplified interface. Its control block is private, but its
+// first member has been the png_struct since the interface came (libpng 1.6.0); that is all
+// we need of it, to be told of every row.
+png_structp png_of(const png_image& image) { return *reinterpret_cast<png_structp const*>(image.opaque); }
+
+// Called after each row (of each pass): a called-off import gives up here. png_error leaves
+// through the simplified interface's own error trap, which frees everything.
+void stop_when_called_off(png_structp png, png_uint_32, int) {
+  if (decode_called_off()) png_error(png, "called off");
+}
+
 }  // namespace
 
 DecodeError decode_png(const uint8_t* data, size_t size, Image& out) {
@@ -45,12 +57,13 @@ DecodeError decode_png(const uint8_t* data, size_t size, Image& out) {
     png_image_free(&image);
     return result;
   }
+  png_set_read_status_fn(png_of(image), stop_when_called_off);
   const bool finished = png_image_finish_read(&image, nullptr, out.pixels.get(),
                                               static_cast<png_int_32>(out.stride), nullptr);
   png_image_free(&image);  // finish_read frees too; a second free is a no-op
   if (!finished) {
     out = Image();
-    return DecodeError::Corrupt;
+    return decode_called_off() ? DecodeError::Unreadable : DecodeError::Corrupt;
   }
   return DecodeError::None;
 }

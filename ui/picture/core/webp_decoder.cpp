@@ -4,13 +4,34 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/webp_library.h"
 
 namespace kestrune {
 namespace {
+
+// The still decoder is given the file this much more at a time, so that a called-off import
+// stops between pieces: libwebp decodes as far as the bytes it has reach.
+constexpr size_t kWebpPiece = size_t{64} << 10;
+
+// Decodes with libwebp's incremental decoder over the whole file, handed over a piece at a
+// time; the result is the one-call decode's, pixel for pixel.
+VP8StatusCode decode_in_pieces(const uint8_t* data, size_t size, WebPDecoderConfig& config) {
+  WebPIDecoder* decoder = WebPIDecode(nullptr, 0, &config);
+  if (!decoder) return VP8_STATUS_OUT_OF_MEMORY;
+  VP8StatusCode status = VP8_STATUS_SUSPENDED;
+  for (size_t given = 0; status == VP8_STATUS_SUSPENDED && given < size;) {
+    if (decode_called_off()) break;
+    given += std::min(kWebpPiece, size - given);
+    status = WebPIUpdate(decoder, data, given);
+  }
+  WebPIDelete(decoder);
+  return status == VP8_STATUS_SUSPENDED ? VP8_STATUS_NOT_ENOUGH_DATA : status;
+}
 
 DecodeError decode_first_frame(const uint8_t* data, size_t size, WebpStill& out) {
   AnimDecoder decoder(data, size, MODE_BGRA);
@@ -53,9 +74,9 @@ DecodeError decode_still(const uint8_t* data, size_t size, const WebPBitstreamFe
   config.output.u.RGBA.rgba = out.image.pixels.get();
   config.output.u.RGBA.stride = static_cast<int>(out.image.stride);
   config.output.u.RGBA.size = out.image.stride * size_t(height);
-  const VP8StatusCode status = WebPDecode(data, size, &config);
+  const VP8StatusCode status = decode_in_pieces(data, size, config);
   WebPFreeDecBuffer(&config.output);
-  if (status != VP8_STATUS_OK) return decode_error_of(status);
+  if (status != VP8_STATUS_OK) return decode_called_off() ? DecodeError::Unreadable : decode_error_of(status);
   out.full_width = features.width;
   out.full_height = features.height;
   return DecodeError::None;
