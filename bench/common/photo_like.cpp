@@ -1,11 +1,10 @@
 #include "photo_like.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
+#include "tests/common/jpeg_writer.h"
 
 namespace bench {
 
@@ -81,32 +80,9 @@ void PhotoLike::next_row(uint8_t* rgb) {
 }
 
 std::vector<uint8_t> make_photo_like_jpeg(int width, int height, int quality) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long out_size = 0;
-  jpeg_mem_dest(&c, &out, &out_size);
-  c.image_width = static_cast<JDIMENSION>(width);
-  c.image_height = static_cast<JDIMENSION>(height);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  jpeg_start_compress(&c, TRUE);
   PhotoLike photo(width, height);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    photo.next_row(row.data());
-    JSAMPROW pointer = row.data();
-    jpeg_write_scanlines(&c, &pointer, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> bytes(out, out + out_size);
-  jpeg_destroy_compress(&c);
-  std::free(out);
-  return bytes;
+  return test_jpeg::encode(width, height, quality, test_jpeg::Scans::Baseline,
+                           [&](unsigned, uint8_t* row) { photo.next_row(row); });
 }
 
 }  // namespace bench

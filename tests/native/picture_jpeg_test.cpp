@@ -12,6 +12,7 @@
 #include "ui/picture/core/jpeg_decoder.h"
 #include "ui/picture/core/picture_decoder.h"
 
+#include "tests/common/jpeg_writer.h"
 #include "tests/native/picture_reference.h"
 
 namespace kestrune {
@@ -99,37 +100,14 @@ TEST(PictureJpeg, DamagedDataIsNotDecoded) {
 // size, not at the full size that would be over the limits. A progressive file keeps the
 // whole picture's coefficients (about 300 MB here) until its last scan: that counts too.
 Bytes striped_jpeg(int width, int height, bool progressive) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = JDIMENSION(width);
-  cinfo.image_height = JDIMENSION(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 50, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(size_t(width) * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const unsigned y = cinfo.next_scanline;
-    for (int x = 0; x < width; ++x) {
-      row[size_t(x) * 3] = uint8_t(x * 255 / width);
-      row[size_t(x) * 3 + 1] = uint8_t(y * 255 / unsigned(height));
-      row[size_t(x) * 3 + 2] = uint8_t((x / 600 + y / 600) % 2 ? 200 : 40);
-    }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&cinfo, &p, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes file(buffer, buffer + size);
-  free(buffer);
-  jpeg_destroy_compress(&cinfo);
-  return file;
+  return test_jpeg::encode(width, height, 50, progressive ? test_jpeg::Scans::Progressive : test_jpeg::Scans::Baseline,
+                           [&](unsigned y, uint8_t* row) {
+                             for (int x = 0; x < width; ++x) {
+                               row[size_t(x) * 3] = uint8_t(x * 255 / width);
+                               row[size_t(x) * 3 + 1] = uint8_t(y * 255 / unsigned(height));
+                               row[size_t(x) * 3 + 2] = uint8_t((x / 600 + y / 600) % 2 ? 200 : 40);
+                             }
+                           });
 }
 
 TEST(PictureJpeg, AHugePhotoIsJudgedAtTheSizeItIsDecoded) {
@@ -182,6 +160,43 @@ TEST(PictureJpeg, ACalledOffDecodeStopsBetweenRowsOrNeverStarts) {
   EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::Unreadable);
   called_off = false;
   EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::None);
+}
+
+// A progressive file arrives in pieces and is called off halfway: the library reads such
+// a file whole before its first row, but a called-off import asks for no more than the
+// piece it was waiting for.
+class CalledOffMidway final : public ByteStream {
+ public:
+  CalledOffMidway(const Bytes& bytes, std::atomic<bool>& called_off) : bytes_(bytes), called_off_(called_off) {}
+  const uint8_t* data() const override { return bytes_.data(); }
+  size_t available() const override { return available_; }
+  size_t wait_for_more(size_t) override {
+    if (called_off_) ++asked_after_;
+    available_ = std::min(bytes_.size(), available_ + 512);
+    if (available_ >= bytes_.size() / 2) called_off_ = true;
+    return available_;
+  }
+  bool finish(ByteSet&) override { return true; }
+  int asked_after() const { return asked_after_; }
+
+ private:
+  const Bytes& bytes_;
+  std::atomic<bool>& called_off_;
+  size_t available_ = 0;
+  int asked_after_ = 0;
+};
+
+TEST(PictureJpeg, ACalledOffProgressiveDecodeStopsWhileItReadsItsScans) {
+  const Bytes file = striped_jpeg(1600, 1200, true);
+  ASSERT_GT(file.size(), size_t{8} << 10);
+  std::atomic<bool> called_off{false};
+  CancelScope scope(called_off);
+  CalledOffMidway midway(file, called_off);
+  Image image;
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(decode_jpeg_stream(midway, DrawTarget{}, image, w, h), DecodeError::Unreadable);
+  EXPECT_TRUE(image.empty());
+  EXPECT_LE(midway.asked_after(), 1) << "pieces read after the import was called off";
 }
 
 // Bytes that arrive `step` at a time, as a file read from a slow disk does.
@@ -240,42 +255,17 @@ TEST(PictureJpeg, DamageIsSeenHoweverTheBytesArrive) {
 // A sequential file of one scan per component, cut where a scan begins: whole components
 // are missing although no scan lacks bits. It is cut, not a picture.
 TEST(PictureJpeg, ASequentialFileCutBetweenItsScansIsTruncated) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = 160;
-  cinfo.image_height = 120;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  static const jpeg_scan_info kOneComponentEach[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
-  cinfo.scan_info = kOneComponentEach;
-  cinfo.num_scans = 3;
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(160 * 3);
-  while (cinfo.next_scanline < cinfo.image_height) {
+  const Bytes file = test_jpeg::encode(160, 120, 75, test_jpeg::Scans::OneScanPerComponent, [](unsigned y, uint8_t* row) {
     for (int x = 0; x < 160; ++x) {
       row[size_t(x) * 3] = uint8_t(x * 3);
-      row[size_t(x) * 3 + 1] = uint8_t(cinfo.next_scanline * 2);
+      row[size_t(x) * 3 + 1] = uint8_t(y * 2);
       row[size_t(x) * 3 + 2] = uint8_t(255 - x);
     }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&cinfo, &p, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  const Bytes file(buffer, buffer + size);
-  free(buffer);
-  jpeg_destroy_compress(&cinfo);
+  });
 
   Image image;
   ASSERT_EQ(decode_jpeg(file.data(), file.size(), image), DecodeError::None);
-  std::vector<size_t> scans;  // where each scan's SOS marker begins
-  for (size_t i = 0; i + 1 < file.size(); ++i)
-    if (file[i] == 0xFF && file[i + 1] == 0xDA) scans.push_back(i);
+  const std::vector<size_t> scans = test_jpeg::scan_starts(file);
   ASSERT_EQ(scans.size(), 3u);
   // Only the end marker missing counts as cut too: the library cannot tell that apart.
   for (size_t cut : {scans[1], scans[2], file.size() - 2}) {

@@ -2,7 +2,8 @@
 """Makes AVIF files that declare one size (ispe) and code another: avif/rgb.avif (32 x 32,
 a reduced still-picture sequence header) with its AV1 sequence header rewritten to a larger
 frame, the OBU, mdat and iloc sizes mended. dav1d then allocates and decodes the larger
-frame from the original 32 x 32 tile data. Writes avif/codes-WxH.avif for each size."""
+frame from the original 32 x 32 tile data. Writes avif/codes-WxH.avif for each size, or
+into the folder given with --into."""
 import os
 import struct
 import sys
@@ -44,7 +45,7 @@ def rewrite_sequence_header(payload, width, height):
     return bytes_of(head + bits[at:] + [1])
 
 
-def make(width, height):
+def make(width, height, into=os.path.join(HERE, "avif")):
     data = bytearray(open(os.path.join(HERE, "avif", "rgb.avif"), "rb").read())
     mdat = data.index(b"mdat") - 4
     iloc = data.index(b"iloc") - 4
@@ -64,13 +65,16 @@ def make(width, height):
     length_at = iloc + 8 + 4 + 2 + 2 + 2 + 2 + 2 + 4
     length = struct.unpack(">I", data[length_at:length_at + 4])[0]
     struct.pack_into(">I", data, length_at, length + delta)
-    name = os.path.join(HERE, "avif", "codes-%dx%d.avif" % (width, height))
+    name = os.path.join(into, "codes-%dx%d.avif" % (width, height))
     open(name, "wb").write(bytes(data))
     return name
 
 
 if __name__ == "__main__":
-    sizes = sys.argv[1:] or ["16384x16384", "2048x1536"]
-    for size in sizes:
+    args = sys.argv[1:]
+    into = os.path.join(HERE, "avif")
+    if args[:1] == ["--into"]:
+        into, args = args[1], args[2:]
+    for size in args or ["16384x16384", "2048x1536"]:
         w, h = map(int, size.split("x"))
-        print(make(w, h))
+        print(make(w, h, into))

@@ -11,8 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "jpeg_writer.h"
 #include "scaffold.h"
 
 namespace e2e {
@@ -21,39 +20,16 @@ namespace {
 
 // Writes a width x height JPEG, a stripe of rows at a time: `top` over `bottom`.
 void write_halves_jpeg(const std::string& path, int width, int height, uint32_t top, uint32_t bottom) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw Failure("cannot write " + path);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, file);
-  cinfo.image_width = JDIMENSION(width);
-  cinfo.image_height = JDIMENSION(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 75, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<uint8_t> row(size_t(width) * 3);
-  int filled_for = -1;
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const int half = cinfo.next_scanline < cinfo.image_height / 2 ? 0 : 1;
-    if (half != filled_for) {
-      const uint32_t c = half ? bottom : top;
-      for (int x = 0; x < width; ++x) {
-        row[size_t(x) * 3] = uint8_t(c >> 16);
-        row[size_t(x) * 3 + 1] = uint8_t(c >> 8);
-        row[size_t(x) * 3 + 2] = uint8_t(c);
-      }
-      filled_for = half;
-    }
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&cinfo, &p, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::fclose(file);
+  const std::vector<uint8_t> file =
+      test_jpeg::encode(width, height, 75, test_jpeg::Scans::Baseline, [&](unsigned y, uint8_t* row) {
+        const uint32_t c = y < unsigned(height) / 2 ? top : bottom;
+        for (int x = 0; x < width; ++x) {
+          row[size_t(x) * 3] = uint8_t(c >> 16);
+          row[size_t(x) * 3 + 1] = uint8_t(c >> 8);
+          row[size_t(x) * 3 + 2] = uint8_t(c);
+        }
+      });
+  if (!write_file(path, std::string(file.begin(), file.end()))) throw Failure("cannot write " + path);
 }
 
 size_t peak_private_bytes(HANDLE process) {

@@ -1,6 +1,10 @@
 // Real drags of what is not one picture: the avatar stays.
 #include "scenarios.h"
 
+#include <cstddef>
+#include <vector>
+
+#include "jpeg_writer.h"
 #include "scaffold.h"
 
 namespace e2e {
@@ -15,6 +19,17 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
   CreateDirectoryA(folder.c_str(), nullptr);
   const std::string png_path = copy_fixture(dir, data, png), bmp_path = copy_fixture(dir, data, bmp);
   const std::string text_path = copy_fixture(dir, data, text);
+  // A sequential JPEG of one scan per component, cut where its third scan begins: no scan
+  // lacks bits, but the blue component is missing.
+  const std::vector<uint8_t> scans =
+      test_jpeg::encode(320, 240, 75, test_jpeg::Scans::OneScanPerComponent, [](unsigned y, uint8_t* row) {
+        for (int x = 0; x < 320; ++x) row[x * 3] = uint8_t(x), row[x * 3 + 1] = uint8_t(y), row[x * 3 + 2] = 200;
+      });
+  const std::vector<size_t> starts = test_jpeg::scan_starts(scans);
+  if (starts.size() != 3) throw Failure("the one-scan-per-component JPEG has " + std::to_string(starts.size()) + " scans");
+  const std::string cut_path = dir.file("cut-scans.jpg");
+  if (!write_file(cut_path, std::string(scans.begin(), scans.begin() + std::ptrdiff_t(starts[2]))))
+    throw Failure("cannot write " + cut_path);
   pass_welcome(p, false);
   DragSource drag;
   HWND pic = p.control(ids::kPicBox1), avatar = p.control(ids::kPicBox2);
@@ -28,7 +43,8 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
   };
   const Case cases[] = {{"a text file", {text_path}, texts::kImportFailed},
                         {"two images at once", {png_path, bmp_path}, texts::kImportSeveralFiles},
-                        {"a folder", {folder}, texts::kImportUnreadable}};
+                        {"a folder", {folder}, texts::kImportUnreadable},
+                        {"a JPEG cut between its scans", {cut_path}, texts::kImportFailed}};
   for (const Case& c : cases) {
     const std::string label = std::string("drop ") + c.what;
     Image avatar_now;

@@ -32,10 +32,21 @@ struct ErrorManager {
   bool ran_out;        // the data ended where the decoder wanted more
   bool missing_bits;   // an entropy-coded segment ended before its last block
   bool damaged;        // bad codes, lost restart markers, scans out of order
+  bool called_off;     // the import was called off: nobody wants the picture
 };
 
 void on_error_exit(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// The library reads a file of several scans whole before its first output row, and calls
+// this between the rows of blocks it reads (and before each output row): a called-off
+// import leaves here, through the error exit's jump.
+void stop_when_called_off(j_common_ptr cinfo) {
+  if (!decode_called_off()) return;
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  err->called_off = true;
+  std::longjmp(err->jump, 1);
 }
 
 // The library only warns when data is missing or damaged and fills what it could not
@@ -214,14 +225,17 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = on_error_exit;
   err.pub.emit_message = on_emit_message;
-  err.ran_out = err.missing_bits = err.damaged = false;
+  err.ran_out = err.missing_bits = err.damaged = err.called_off = false;
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = stop_when_called_off;
   if (setjmp(err.jump)) {
-    const DecodeError e = error_of(err.pub.msg_code);
+    const DecodeError e = err.called_off ? DecodeError::Unreadable : error_of(err.pub.msg_code);
     jpeg_destroy_decompress(&cinfo);
     out = Image();
     return e;
   }
   jpeg_create_decompress(&cinfo);
+  cinfo.progress = &progress;
   StreamSource source;
   source.pub.init_source = source_init;
   source.pub.fill_input_buffer = source_fill;
