@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "scenarios.h"
@@ -63,7 +64,11 @@ int main(int argc, char** argv) {
   if (!scenario) return usage();
   start_watchdog(name == "demo" ? 60000 : 90000);
   // Tests run by hand meanwhile must not catch our drops or cover what we capture.
-  if (!use_own_desktop("KestruneE2E")) printf("note: running on the shared desktop\n");
+  // KESTRUNE_E2E_SHARED_DESKTOP=1 runs on the desktop Wine was started with instead, as a
+  // user's programs do (wine explorer /desktop=NAME,SIZE kestrune_driver.exe ...).
+  const char* shared = std::getenv("KESTRUNE_E2E_SHARED_DESKTOP");
+  if (shared && *shared == '1') printf("note: running on the shared desktop, as asked\n");
+  else if (!use_own_desktop("KestruneE2E")) printf("note: running on the shared desktop\n");
   try {
     scenario->run(exe, a, b);
   } catch (const Failure& e) {

@@ -1,7 +1,7 @@
 // Real drags of pictures whose size is the danger: a 1.5 KB AVIF that declares 32 x 32 and
 // codes a 16384 x 16384 frame (refused as too large before the frame is decoded, and the
-// program never holds its gigabyte), and a 12000 x 8400 JPEG (100 megapixels, shown: the
-// avatar decodes it at 1/8).
+// program never holds its gigabyte), a 12000 x 8400 JPEG (100 megapixels, shown: the
+// avatar decodes it at 1/8), and a slow progressive one overlapped by a newer drop.
 #include "scenarios.h"
 
 #include <windows.h>
@@ -19,9 +19,10 @@ namespace e2e {
 namespace {
 
 // Writes a width x height JPEG, a stripe of rows at a time: `top` over `bottom`.
-void write_halves_jpeg(const std::string& path, int width, int height, uint32_t top, uint32_t bottom) {
+void write_halves_jpeg(const std::string& path, int width, int height, uint32_t top, uint32_t bottom,
+                       test_jpeg::Scans scans = test_jpeg::Scans::Baseline) {
   const std::vector<uint8_t> file =
-      test_jpeg::encode(width, height, 75, test_jpeg::Scans::Baseline, [&](unsigned y, uint8_t* row) {
+      test_jpeg::encode(width, height, 75, scans, [&](unsigned y, uint8_t* row) {
         const uint32_t c = y < unsigned(height) / 2 ? top : bottom;
         for (int x = 0; x < width; ++x) {
           row[size_t(x) * 3] = uint8_t(c >> 16);
@@ -84,6 +85,37 @@ int scenario_drop_huge(const std::string& exe, const std::string& data) {
   check_bytes(info.text, texts::kImportDone, "12000 x 8400 JPEG: box text");
   check(shows(avatar_now), "12000 x 8400 JPEG: the avatar shows it, top " + hex(avatar_now.at(27, 10)) +
                                " bottom " + hex(avatar_now.at(27, 46)));
+
+  // Two imports that overlap: a progressive 12000 x 8400 JPEG (its scans are read whole,
+  // some hundred megabytes of coefficients, for seconds) and, while it is decoded, a small
+  // PNG. The newest wins: one box, for the PNG, and the avatar shows the PNG.
+  const std::string slow_path = dir.file("slow.jpg");
+  write_halves_jpeg(slow_path, 12000, 8400, top, bottom, test_jpeg::Scans::Progressive);
+  const Fixture png{"halves.png", "halves.png", 0xFF0000, 0x0000FF, 0};
+  const std::string png_path = copy_fixture(dir, data, png);
+  drag.drop({slow_path}, centre_on_screen(pic, 600, 300));
+  if (!drag.wait_done(5000)) throw Failure("DoDragDrop did not return after the first of two drops");
+  HWND early = p.message_box();
+  check(early == nullptr, "overlapping drops: the progressive JPEG is still being decoded at the second drop" +
+                              (early ? " (a box is open: " + printable(read_box(early).text) + ")" : std::string()));
+  if (early) close_box(early);
+  info = drop_and_answer(p, drag, {png_path}, centre_on_screen(pic, 600, 300), [&] {
+    wait_until(
+        [&] {
+          avatar_now = capture_window(avatar);
+          return avatar_mismatches(avatar_now, png.top, png.bottom, 0) == 0;
+        },
+        3000);
+  });
+  check_bytes(info.text, texts::kImportDone, "overlapping drops: the box is the PNG's");
+  const bool no_second_box = !wait_until([&] { return p.message_box() != nullptr; }, 2000);
+  check(no_second_box, "overlapping drops: the called-off JPEG opens no box of its own");
+  if (!no_second_box) close_box(p.message_box());
+  avatar_now = capture_window(avatar);
+  check(avatar_mismatches(avatar_now, png.top, png.bottom, 0) == 0,
+        "overlapping drops: the avatar shows the newer PNG, top " + hex(avatar_now.at(27, 10)) + " bottom " +
+            hex(avatar_now.at(27, 46)));
+
   close_with_escape(p, p.main_window(), "on the main window");
   return 0;
 }
