@@ -66,7 +66,10 @@ DecodeError decode(const uint8_t* data, size_t size, Image& out) {
 
   // What dav1d will really decode: the sequence headers' frame sizes, whatever ispe says.
   // The peak is the larger of decoding (dav1d's frames beside libheif's copies) and
-  // converting (libheif's copies, its RGB picture and ours).
+  // converting. A still's import, measured from 8-bit 4:2:0 to 12-bit 4:4:4 with and
+  // without alpha (scripts/bench-budget), peaks under four times its planes (dav1d's frame,
+  // libheif's copy, its conversions to 8 bits and to RGB) and two bytes a pixel more (seven
+  // with alpha, which is converted apart), our picture included.
   Av1CodedSize coded;
   if (DecodeError e = read_av1_coded_size(data, size, coded); e != DecodeError::None) return e;
   if (coded.items > 0) {
@@ -75,7 +78,7 @@ DecodeError decode(const uint8_t* data, size_t size, Image& out) {
     const int64_t shown = std::max<int64_t>(int64_t{heif_image_handle_get_width(handle.get())} *
                                                 heif_image_handle_get_height(handle.get()),
                                             coded.max_width * coded.max_height);
-    const int64_t converting = coded.planes_bytes + shown * 8;
+    const int64_t converting = 4 * coded.planes_bytes + shown * (alpha ? 7 : 2);
     if (std::max(coded.decode_bytes, converting) > kImportBudgetBytes) return DecodeError::TooLarge;
   }
 
