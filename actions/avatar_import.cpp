@@ -16,6 +16,7 @@
 #include "actions/import_job.h"
 #include "actions/import_outcome.h"
 #include "app/message_box.h"
+#include "app/wide_text.h"
 #include "ui/busy_cursor.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
@@ -38,7 +39,7 @@ struct Imports {
   std::vector<std::unique_ptr<ImportJob>> called_off;  // their threads still ending
   bool result_waiting = false;  // the running import finished while a box was open
   bool drop_waiting = false;    // a drop arrived while a box was open
-  std::string waiting_drop;
+  DroppedItems waiting_drop;
 };
 Imports g_imports;
 
@@ -93,14 +94,16 @@ void adopt_finished_import() {
   say(outcome_of(std::move(result)));
 }
 
-void start_import(const std::string& dropped) {
+void start_import(const DroppedItems& dropped) {
   call_off_running_import();
   end_called_off_jobs();
   // Several files arrive as one line each; a single file's name has no line break.
-  if (dropped.find('\n') != std::string::npos) {
+  if (dropped.paths.size() > 1 || dropped.text.find('\n') != std::string::npos) {
     say(ImportOutcome::SeveralFiles);
     return;
   }
+  // The file is opened by its UTF-16 path; the event's text alone is in code page 936.
+  std::wstring path = dropped.paths.empty() ? widen(dropped.text) : dropped.paths.front();
   PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2);
   if (!avatar || !g_imports.notify) {
     say(ImportOutcome::NotAPicture);
@@ -108,7 +111,7 @@ void start_import(const std::string& dropped) {
   }
   const WPARAM number = ++g_imports.running_number;
   const HWND notify = g_imports.notify;
-  g_imports.running = std::make_unique<ImportJob>(dropped, avatar->draw_target(), avatar->play_animation(),
+  g_imports.running = std::make_unique<ImportJob>(std::move(path), avatar->draw_target(), avatar->play_animation(),
                                                   [notify, number] { PostMessageA(notify, kImportFinished, number, 0); });
   set_busy_cursor(main_window(), true);
 }
@@ -120,7 +123,7 @@ void resume_after_boxes() {
   const bool window_there = IsWindow(main_window()) != FALSE;
   if (g_imports.drop_waiting) {
     g_imports.drop_waiting = false;
-    std::string dropped = std::move(g_imports.waiting_drop);
+    DroppedItems dropped = std::move(g_imports.waiting_drop);
     if (window_there) start_import(dropped);
     return;
   }
@@ -177,7 +180,9 @@ void register_avatar_drop() {
   set_control_property(ids::kMainWindow, ids::kDropObject1, props::kAcceptFiles, -1, int32_t{1});
 }
 
-void import_avatar(const std::string& dropped) {
+void import_avatar(const std::string& dropped) { import_dropped_avatar(DroppedItems{dropped, {}}); }
+
+void import_dropped_avatar(const DroppedItems& dropped) {
   if (message_box_open()) {  // the newest drop waits for the box to close
     g_imports.drop_waiting = true;
     g_imports.waiting_drop = dropped;
@@ -193,7 +198,7 @@ bool avatar_import_pending() {
 void stop_avatar_imports() {
   call_off_running_import();
   g_imports.drop_waiting = false;
-  g_imports.waiting_drop.clear();
+  g_imports.waiting_drop = DroppedItems();
   // Every job is called off first, then all of them share one wait of half a second at
   // most: a decode gives up at its next row, tile or frame, and one that is still busy
   // then ends by itself.

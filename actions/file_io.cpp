@@ -7,17 +7,20 @@
 #include <new>
 #include <string>
 
+#include "app/wide_text.h"
 #include "ui/memory_policy.h"
 #include "ui/win32_handles.h"
 
 namespace kestrune {
 
-ByteSet read_file(const std::string& path) {
+ByteSet read_file(const std::wstring& path) {
   FileReader file(path);
   ByteSet bytes;
   file.finish(bytes);  // left empty when the file could not be read
   return bytes;
 }
+
+ByteSet read_file(const std::string& path) { return read_file(widen(path)); }
 
 // What the reading thread and the reader share. The thread holds a reference of its own,
 // so a reader given up on (a read that hangs past every limit) frees nothing it uses.
@@ -52,11 +55,14 @@ DWORD WINAPI FileReader::reader_main(void* shared) {
 }
 
 FileReader::FileReader(const std::string& path, unsigned long stall_limit_ms)
+    : FileReader(widen(path), stall_limit_ms) {}
+
+FileReader::FileReader(const std::wstring& path, unsigned long stall_limit_ms)
     : stall_limit_ms_(stall_limit_ms), shared_(std::make_shared<Shared>()) {
   Shared& s = *shared_;
   s.ended = true;  // until the reading starts
   if (!path.empty())
-    s.file = UniqueFile(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    s.file = UniqueFile(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   LARGE_INTEGER size{};
   if (!s.file.valid() || !GetFileSizeEx(s.file.get(), &size) || size.QuadPart <= 0) {
@@ -184,21 +190,21 @@ bool write_all(HANDLE file, const ByteSet& bytes) {
 
 // A new, empty temporary file beside `path`, named after it, the process and a counter,
 // so that a leftover from an earlier run (even a read-only one) never stands in the way.
-UniqueFile create_temporary_beside(const std::string& path, std::string& name) {
+UniqueFile create_temporary_beside(const std::wstring& path, std::wstring& name) {
   static unsigned counter = 0;
   const unsigned long process = GetCurrentProcessId();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = path + "." + std::to_string(process) + "-" + std::to_string(++counter) + ".saving";
-    UniqueFile file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    name = path + L"." + std::to_wstring(process) + L"-" + std::to_wstring(++counter) + L".saving";
+    UniqueFile file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return UniqueFile();
 }
 
-bool write_file(const std::string& path, std::initializer_list<const ByteSet*> parts) {
+bool write_file(const std::wstring& path, std::initializer_list<const ByteSet*> parts) {
   if (path.empty()) return false;
-  std::string temporary;
+  std::wstring temporary;
   UniqueFile file = create_temporary_beside(path, temporary);
   if (!file.valid()) return false;
   bool ok = true;
@@ -208,10 +214,14 @@ bool write_file(const std::string& path, std::initializer_list<const ByteSet*> p
   // not leave an empty file where a whole one was.
   ok = ok && FlushFileBuffers(file.get());
   ok = file.close() && ok;
-  if (ok) ok = MoveFileExA(temporary.c_str(), path.c_str(),
+  if (ok) ok = MoveFileExW(temporary.c_str(), path.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!ok) DeleteFileA(temporary.c_str());
+  if (!ok) DeleteFileW(temporary.c_str());
   return ok;
+}
+
+bool write_file(const std::string& path, std::initializer_list<const ByteSet*> parts) {
+  return write_file(widen(path), parts);
 }
 
 }  // namespace kestrune

@@ -16,6 +16,8 @@
 namespace kestrune {
 
 // The whole file, or an empty byte set when it cannot be read (FileReader below says why).
+// Paths reach the system in UTF-16; a code page 936 path is converted first.
+ByteSet read_file(const std::wstring& path);
 ByteSet read_file(const std::string& path);
 
 // A file read on a thread of its own, a chunk at a time, while a decoder takes its bytes as
@@ -29,7 +31,8 @@ class FileReader final : public ByteStream {
   static constexpr unsigned long kStallLimitMs = 30000;
 
   // Opens the file and makes room for it; failure() says why it could not start.
-  explicit FileReader(const std::string& path, unsigned long stall_limit_ms = kStallLimitMs);
+  explicit FileReader(const std::wstring& path, unsigned long stall_limit_ms = kStallLimitMs);
+  explicit FileReader(const std::string& path, unsigned long stall_limit_ms = kStallLimitMs);  // code page 936
   ~FileReader() override;  // stops the reading and waits a little for it to end
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
@@ -56,6 +59,7 @@ class FileReader final : public ByteStream {
 // Writes the byte sets in order to `path`, replacing it only once everything was written:
 // the bytes go to a temporary file beside it, which then takes the target's place. True
 // when the file was written in full; on failure an earlier file is left as it was.
-bool write_file(const std::string& path, std::initializer_list<const ByteSet*> parts);
+bool write_file(const std::wstring& path, std::initializer_list<const ByteSet*> parts);
+bool write_file(const std::string& path, std::initializer_list<const ByteSet*> parts);  // code page 936
 
 }  // namespace kestrune

@@ -13,7 +13,7 @@
 namespace kestrune {
 
 struct ImportJob::State {
-  std::string path;
+  std::wstring path;
   DrawTarget target;
   bool play_animation = true;
   std::function<void()> finished;
@@ -75,7 +75,7 @@ DWORD WINAPI ImportJob::thread_main(void* state) {
   return 0;
 }
 
-ImportJob::ImportJob(std::string path, DrawTarget target, bool play_animation, std::function<void()> finished)
+ImportJob::ImportJob(std::wstring path, DrawTarget target, bool play_animation, std::function<void()> finished)
     : state_(std::make_shared<State>()) {
   state_->path = std::move(path);
   state_->target = target;

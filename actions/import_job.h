@@ -27,7 +27,7 @@ class ImportJob {
  public:
   // Starts importing `path` for a box that draws at `target`. `finished` runs on the job's
   // thread when it is done and may only post (it must not touch the GUI).
-  ImportJob(std::string path, DrawTarget target, bool play_animation, std::function<void()> finished);
+  ImportJob(std::wstring path, DrawTarget target, bool play_animation, std::function<void()> finished);
   // Stops the job and waits a short while for its thread (unless wait_until() has waited
   // already); a thread that is still busy ends by itself soon and frees what it used.
   ~ImportJob();

@@ -20,7 +20,7 @@ MainWindowEvents main_window_events(Greeting greeting) {
   events.save_clicked = save_composed_picture;
   events.link_clicked = open_link_button;
   events.about_clicked = show_about;
-  events.files_dropped = import_avatar;
+  events.files_dropped = import_dropped_avatar;
   events.destroyed = stop_avatar_imports;
   return events;
 }

@@ -34,7 +34,7 @@ using StartupFn = int(WINAPI*)(ULONG_PTR* token, const StartupInput* input, void
 FARPROC gdiplus_startup_entry() {
   const char kLibrary[] = "GdiPlus.dll", kEntry[] = "GdiplusStartup";
   HMODULE module = nullptr;
-  if (auto dir = run_directory()) module = LoadLibraryA((*dir + "\\" + kLibrary).c_str());
+  if (auto dir = run_directory_wide()) module = LoadLibraryW((*dir + L"\\GdiPlus.dll").c_str());
   if (!module) module = LoadLibraryA(kLibrary);
   FARPROC address = module ? GetProcAddress(module, kEntry) : nullptr;
   if (!address) fatal_error(missing_entry_message(kLibrary, kEntry), 0);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 namespace kestrune {
 
@@ -10,6 +11,9 @@ namespace kestrune {
 // is "信息："; an omitted owner gives a box without owner. The box is task-modal unless
 // the style asks for a system-modal one.
 int message_box(const char* text, uint32_t style, const char* title = nullptr, HWND owner = nullptr);
+// The same for a text in UTF-16 (one that names a file whose name code page 936 cannot
+// spell); the title is still the program's own.
+int message_box(const std::wstring& text, uint32_t style, const char* title = nullptr, HWND owner = nullptr);
 
 // Whether one of the program's message boxes is open now: messages that arrive meanwhile
 // run inside its modal loop.

@@ -11,4 +11,5 @@ list(APPEND WIN32_SOURCES
   app/message_box.cpp
   app/run_directory.cpp
   app/startup_steps.cpp
+  app/wide_text.cpp
 )

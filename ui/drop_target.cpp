@@ -10,18 +10,18 @@ constexpr UINT kDeliverDrop = WM_APP + 1;
 }  // namespace
 
 DropTarget::DropTarget(const ControlSpec& row) : Control(row) {
-  object_.deliver = [this](DropEvent event, const std::string& text) {
+  object_.deliver = [this](DropEvent event, const DroppedItems& items) {
     if (event != DropEvent::Files) return;
-    pending_.push_back(text);
+    pending_.push_back(items);
     if (!hwnd_ || !PostMessageA(hwnd_, kDeliverDrop, 0, 0)) deliver_pending();
   };
 }
 
 void DropTarget::deliver_pending() {
   while (!pending_.empty()) {
-    const std::string text = std::move(pending_.front());
+    const DroppedItems items = std::move(pending_.front());
     pending_.pop_front();
-    if (on_files_dropped) on_files_dropped(text);
+    if (on_files_dropped) on_files_dropped(items);
   }
 }
 

@@ -30,7 +30,7 @@ class DropTarget : public Control {
   // IDropTarget::Drop: the drag source is still waiting there and the mouse button is still
   // on its way up, so a message box opened then would leave the control under the pointer
   // with a half-finished click.
-  std::function<void(const std::string&)> on_files_dropped;
+  std::function<void(const DroppedItems&)> on_files_dropped;
 
  protected:
   LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -39,7 +39,7 @@ class DropTarget : public Control {
   void revoke();
   void deliver_pending();
   DropTargetObject object_;
-  std::deque<std::string> pending_;  // dropped file lists not yet delivered
+  std::deque<DroppedItems> pending_;  // dropped file lists not yet delivered
   HWND registered_ = nullptr;
   HWND host_ = nullptr;
 };

@@ -117,26 +117,32 @@ void DropTargetObject::deliver_text(IDataObject* data, CLIPFORMAT format, DropEv
   }
   const size_t end = text.find('\0');
   if (end != std::string::npos) text.resize(end);
-  if (deliver) deliver(event, text);
+  if (deliver) deliver(event, DroppedItems{text, {}});
 }
 
 void DropTargetObject::deliver_files(IDataObject* data) {
   FORMATETC f = global_format(CF_HDROP);
   std::vector<std::string> paths;
+  DroppedItems items;
   {
     MediumGuard m;
     if (data->GetData(&f, &m.medium) != S_OK || m.medium.tymed != TYMED_HGLOBAL) return;
     auto drop = static_cast<HDROP>(m.medium.hGlobal);
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
       const UINT length = DragQueryFileA(drop, i, nullptr, 0);
       std::string path(length + 1, '\0');
       path.resize(DragQueryFileA(drop, i, path.data(), length + 1));
       paths.push_back(std::move(path));
+      const UINT wide_length = DragQueryFileW(drop, i, nullptr, 0);
+      std::wstring wide(wide_length + 1, L'\0');
+      wide.resize(DragQueryFileW(drop, i, wide.data(), wide_length + 1));
+      items.paths.push_back(std::move(wide));
     }
   }
   if (paths.empty()) return;
-  if (deliver) deliver(DropEvent::Files, files_event_text(paths));
+  items.text = files_event_text(paths);
+  if (deliver) deliver(DropEvent::Files, items);
 }
 
 }  // namespace kestrune

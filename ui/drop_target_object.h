@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/dropped_items.h"
+
 #include "ui/win32_handles.h"
 
 namespace kestrune {
@@ -24,7 +26,7 @@ class DropTargetObject final : public IDropTarget {
   // Switches of the data kinds taken (properties 8 to 11 of the component).
   bool accept[4] = {false, false, false, false};
   HWND target_window = nullptr;  // named to the drag-image helper on drag enter
-  std::function<void(DropEvent, const std::string&)> deliver;
+  std::function<void(DropEvent, const DroppedItems&)> deliver;
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;

@@ -17,6 +17,19 @@ DroppedData* DroppedData::files(const std::vector<std::string>& paths) {
   return new DroppedData(CF_HDROP, std::move(block));
 }
 
+// The same with UTF-16 paths, as the shell itself gives them.
+DroppedData* DroppedData::wide_files(const std::vector<std::wstring>& paths) {
+  DROPFILES header = {};
+  header.pFiles = sizeof header;
+  header.fWide = TRUE;
+  std::vector<char> block(reinterpret_cast<char*>(&header), reinterpret_cast<char*>(&header) + sizeof header);
+  for (const std::wstring& p : paths)
+    block.insert(block.end(), reinterpret_cast<const char*>(p.c_str()),
+                 reinterpret_cast<const char*>(p.c_str() + p.size() + 1));
+  block.insert(block.end(), sizeof(wchar_t), '\0');
+  return new DroppedData(CF_HDROP, std::move(block));
+}
+
 DroppedData* DroppedData::text(const std::string& text) {
   return new DroppedData(CF_TEXT, std::vector<char>(text.c_str(), text.c_str() + text.size() + 1));
 }

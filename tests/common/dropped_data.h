@@ -1,4 +1,4 @@
-// A data object as a drag source such as the shell's offers it: files (CF_HDROP, ANSI paths)
+// A data object as a drag source such as the shell's offers it: files (CF_HDROP, ANSI or UTF-16 paths)
 // or text (CF_TEXT) in global memory. Shared by the in-process tests, which hand it to the
 // drop target directly, and the end-to-end driver, which drags it with DoDragDrop.
 #pragma once
@@ -14,6 +14,7 @@ class DroppedData final : public IDataObject {
  public:
   // Each starts with one reference, which the caller releases.
   static DroppedData* files(const std::vector<std::string>& paths);
+  static DroppedData* wide_files(const std::vector<std::wstring>& paths);  // UTF-16 paths
   static DroppedData* text(const std::string& text);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;

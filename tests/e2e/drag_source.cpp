@@ -71,6 +71,7 @@ DragSource::~DragSource() {
   if (WaitForSingleObject(thread_, test_support::time_limit(5000)) != WAIT_OBJECT_0) TerminateThread(thread_, 1);
   CloseHandle(thread_);
   CloseHandle(ready_);
+  if (data_) data_->Release();
 }
 
 DWORD WINAPI DragSource::thread_main(LPVOID param) {
@@ -105,7 +106,9 @@ LRESULT CALLBACK DragSource::window_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
   switch (msg) {
     case WM_LBUTTONDOWN: {
       InterlockedExchange(&self->button_down_, 1);
-      auto* data = test_support::DroppedData::files(self->paths_);
+      IDataObject* data = self->data_;
+      self->data_ = nullptr;
+      if (!data) return 0;
       auto* source = new DropSource;
       DWORD effect = 0;
       DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
@@ -123,8 +126,16 @@ LRESULT CALLBACK DragSource::window_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 void DragSource::drop(const std::vector<std::string>& paths, POINT target) {
-  if (!drag_done_) throw Failure("the previous drag has not ended");
-  paths_ = paths;
+  drop_data(test_support::DroppedData::files(paths), target);
+}
+
+void DragSource::drop_data(IDataObject* data, POINT target) {
+  if (!drag_done_) {
+    data->Release();
+    throw Failure("the previous drag has not ended");
+  }
+  if (data_) data_->Release();
+  data_ = data;
   RECT r{};
   GetWindowRect(window_, &r);
   const POINT start{(r.left + r.right) / 2, (r.top + r.bottom) / 2};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <ole2.h>
 
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ class DragSource {
   // Drags `paths` (ANSI) from the driver's window and releases them over the screen point
   // `target`. Returns once the button is up; the drop itself may still be in progress.
   void drop(const std::vector<std::string>& paths, POINT target);
+  // The same with any data object (its reference is taken over).
+  void drop_data(IDataObject* data, POINT target);
   // Waits for DoDragDrop to return; false on timeout.
   bool wait_done(DWORD ms);
 
@@ -31,7 +34,7 @@ class DragSource {
   HANDLE thread_ = nullptr;
   HANDLE ready_ = nullptr;
   HWND window_ = nullptr;
-  std::vector<std::string> paths_;
+  IDataObject* data_ = nullptr;  // what the next drag offers
   volatile LONG button_down_ = 0;
   volatile LONG drag_done_ = 1;
 };

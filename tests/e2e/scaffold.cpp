@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dropped_data.h"
+
 namespace e2e {
 
 std::string hex(uint32_t v) {
@@ -125,7 +127,12 @@ std::string copy_fixture(const RunDir& dir, const std::string& data, const Fixtu
 // Drops `paths` at `where`, reads the box the program answers with and closes it.
 BoxInfo drop_and_answer(Program& p, DragSource& drag, const std::vector<std::string>& paths,
                         POINT where, const std::function<void()>& while_open) {
-  drag.drop(paths, where);
+  return drop_data_and_answer(p, drag, test_support::DroppedData::files(paths), where, while_open);
+}
+
+BoxInfo drop_data_and_answer(Program& p, DragSource& drag, IDataObject* data, POINT where,
+                             const std::function<void()>& while_open) {
+  drag.drop_data(data, where);
   HWND box = p.wait_message_box();
   const BoxInfo info = read_box(box);
   if (while_open) while_open();

@@ -54,5 +54,8 @@ std::string copy_fixture(const RunDir& dir, const std::string& data, const Fixtu
 // Drops `paths` at `where`, reads the box the program answers with and closes it.
 BoxInfo drop_and_answer(Program& p, DragSource& drag, const std::vector<std::string>& paths,
                         POINT where, const std::function<void()>& while_open = {});
+// The same with any data object (its reference is taken over).
+BoxInfo drop_data_and_answer(Program& p, DragSource& drag, IDataObject* data, POINT where,
+                             const std::function<void()>& while_open = {});
 
 }  // namespace e2e

@@ -211,6 +211,18 @@ Program::Program(const std::string& exe) {
   set_watchdog_target(this);
 }
 
+Program::Program(const std::wstring& exe) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  std::string desktop = own_desktop_name();
+  std::wstring wide_desktop(desktop.begin(), desktop.end());  // the driver names it in ASCII
+  if (!desktop.empty()) si.lpDesktop = wide_desktop.data();
+  std::wstring command = L"\"" + exe + L"\"";
+  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+    throw Failure("cannot start a program by its UTF-16 path, error " + std::to_string(GetLastError()));
+  set_watchdog_target(this);
+}
+
 Program::~Program() {
   kill();
   set_watchdog_target(nullptr);

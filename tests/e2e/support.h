@@ -59,6 +59,7 @@ class RunDir {
 class Program {
  public:
   explicit Program(const std::string& exe);
+  explicit Program(const std::wstring& exe);  // a path that code page 936 cannot spell
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

@@ -343,7 +343,7 @@ TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
   EXPECT_EQ(as_int(target->get_property(props::kAcceptFiles)), 1);
   EXPECT_EQ(as_int(target->get_property(props::kAcceptText)), 0);
   std::vector<std::string> events;
-  target->on_files_dropped = [&](const std::string& text) { events.push_back(text); };
+  target->on_files_dropped = [&](const DroppedItems& items) { events.push_back(items.text); };
   IDropTarget* drop = &target->object();
 
   IUnknown* unknown = nullptr;
