@@ -1,5 +1,6 @@
 # Files of actions/: CORE_SOURCES build everywhere, WIN32_SOURCES only for Windows.
 list(APPEND CORE_SOURCES
+  actions/bitmap_data.cpp
   actions/bmp_file.cpp
   actions/import_outcome.cpp
   actions/join_texts.cpp

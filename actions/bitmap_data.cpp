@@ -1,0 +1,194 @@
+#include "actions/bitmap_data.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "actions/bmp_file.h"
+#include "actions/file_limits.h"
+#include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/image_limits.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr uint32_t kPlainRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+constexpr uint32_t kV4HeaderSize = 108;  // the first header with an alpha mask in it beside the colours
+
+struct Header {
+  uint32_t size = 0;
+  int32_t width = 0, height = 0;
+  uint16_t bits = 0;
+  uint32_t compression = 0;
+  uint32_t colours_used = 0;
+  uint32_t masks[4] = {0, 0, 0, 0};  // red, green, blue, alpha
+};
+
+// One channel of a bit-field mask, scaled to 8 bits.
+struct Channel {
+  uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+
+  explicit Channel(uint32_t m) : mask(m) {
+    if (!m) return;
+    while (!((m >> shift) & 1)) ++shift;
+    while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
+  }
+  uint8_t of(uint32_t pixel) const {
+    if (!bits) return 0;
+    const uint32_t v = (pixel & mask) >> shift;
+    if (bits >= 8) return static_cast<uint8_t>(v >> (bits - 8));
+    return static_cast<uint8_t>(v * 255 / ((1u << bits) - 1));
+  }
+};
+
+DecodeError read_header(ByteReader& r, Header& h) {
+  h.size = r.u32le();
+  h.width = r.i32le();
+  h.height = r.i32le();
+  r.u16le();  // planes
+  h.bits = r.u16le();
+  h.compression = r.u32le();
+  r.skip(12);  // image size, resolution
+  h.colours_used = r.u32le();
+  r.u32le();  // important colours
+  if (!r.ok()) return DecodeError::Truncated;
+  if (h.size < kBmpInfoHeaderSize || h.size > r.size()) return DecodeError::Corrupt;
+  // Masks follow a 40-byte header (three, or four with alpha); later headers hold them.
+  const bool masks_after = h.size == kBmpInfoHeaderSize;
+  if (h.compression == kBitFields || h.compression == kAlphaBitFields || !masks_after) {
+    const int count = masks_after ? (h.compression == kAlphaBitFields ? 4 : 3) : (h.size >= 56 ? 4 : 3);
+    for (int i = 0; i < count; ++i) h.masks[i] = r.u32le();
+    if (masks_after) r.seek(h.size + 4u * static_cast<uint32_t>(count));
+    else r.seek(h.size);
+  }
+  return r.ok() ? DecodeError::None : DecodeError::Truncated;
+}
+
+// The DIB's pixels as top-first BGRA rows; `has_alpha` says whether its alpha means anything.
+DecodeError read_pixels(ByteReader& r, const Header& h, Image& out, bool& has_alpha) {
+  has_alpha = false;
+  if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return DecodeError::Corrupt;
+  const int64_t width = h.width, height = std::llabs(int64_t{h.height});
+  const bool top_down = h.height < 0;
+  const bool paletted = h.bits == 1 || h.bits == 4 || h.bits == 8;
+  if (!paletted && h.bits != 16 && h.bits != 24 && h.bits != 32) return DecodeError::Unsupported;
+  if (paletted ? h.compression != kPlainRgb
+               : (h.compression != kPlainRgb && h.compression != kBitFields && h.compression != kAlphaBitFields))
+    return DecodeError::Unsupported;  // run-length coded and embedded JPEG or PNG DIBs are not taken
+  if (DecodeError e = check_image_size(PixelFormat::Bgra32, width, height); e != DecodeError::None) return e;
+
+  // The colour table (paletted) or the colours the writer listed (skipped).
+  uint32_t palette[256] = {};
+  const uint64_t table = h.colours_used ? h.colours_used : (paletted ? 1u << h.bits : 0);
+  if (paletted && table > (1u << h.bits)) return DecodeError::Corrupt;
+  if (table > 4096) return DecodeError::Corrupt;
+  for (uint64_t i = 0; i < table; ++i) {
+    const uint32_t entry = r.u32le();
+    if (paletted) palette[i] = entry;
+  }
+  const uint64_t stride = (uint64_t{h.bits} * uint64_t(width) + 31) / 32 * 4;
+  const uint8_t* rows = r.bytes(stride * uint64_t(height));
+  if (!rows) return DecodeError::Truncated;
+
+  Channel red(0x00FF0000), green(0x0000FF00), blue(0x000000FF), alpha(0);
+  if (h.bits == 16) red = Channel(0x7C00), green = Channel(0x03E0), blue = Channel(0x001F);
+  if (h.compression == kBitFields || h.compression == kAlphaBitFields)
+    red = Channel(h.masks[0]), green = Channel(h.masks[1]), blue = Channel(h.masks[2]);
+  if (h.bits >= 16) {
+    if (h.masks[3] && (h.compression != kPlainRgb || h.size >= kV4HeaderSize)) alpha = Channel(h.masks[3]);
+    // A DIBV5 of plain 32-bit rows carries alpha in its fourth byte; a plain DIB's is padding.
+    else if (h.bits == 32 && h.compression == kPlainRgb && h.size >= kV4HeaderSize) alpha = Channel(0xFF000000);
+  }
+
+  if (DecodeError e = allocate_image(out, PixelFormat::Bgra32, width, height); e != DecodeError::None) return e;
+  bool any_alpha = false;
+  for (int64_t y = 0; y < height; ++y) {
+    const uint8_t* src = rows + stride * uint64_t(top_down ? y : height - 1 - y);
+    uint8_t* dst = out.row(static_cast<int32_t>(y));
+    for (int64_t x = 0; x < width; ++x, dst += 4) {
+      if (paletted) {
+        const int per_byte = 8 / h.bits;
+        const uint8_t byte = src[x / per_byte];
+        const int index = (byte >> (8 - h.bits * (1 + x % per_byte))) & ((1 << h.bits) - 1);
+        const uint32_t c = palette[index];
+        dst[0] = uint8_t(c), dst[1] = uint8_t(c >> 8), dst[2] = uint8_t(c >> 16), dst[3] = 255;
+        continue;
+      }
+      uint32_t pixel = 0;
+      const uint8_t* p = src + x * (h.bits / 8);
+      for (int i = 0; i < h.bits / 8; ++i) pixel |= uint32_t{p[i]} << (8 * i);
+      dst[0] = blue.of(pixel);
+      dst[1] = green.of(pixel);
+      dst[2] = red.of(pixel);
+      dst[3] = alpha.bits ? alpha.of(pixel) : 255;
+      any_alpha = any_alpha || (alpha.bits && dst[3] != 0);
+    }
+  }
+  // A writer that left the alpha at zero everywhere meant an opaque picture.
+  has_alpha = alpha.bits && any_alpha;
+  if (alpha.bits && !any_alpha)
+    for (int32_t y = 0; y < out.height; ++y)
+      for (int32_t x = 0; x < out.width; ++x) out.row(y)[x * 4 + 3] = 255;
+  return DecodeError::None;
+}
+
+DecodeError write_png(const Image& image, std::vector<uint8_t>& out) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_BGRA;
+  png_alloc_size_t size = 0;
+  const auto stride = static_cast<png_int_32>(image.stride);
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.get(), stride, nullptr))
+    return DecodeError::OutOfMemory;
+  if (size > kMaxReadFileSize) return DecodeError::TooLarge;
+  out.resize(size);
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.get(), stride, nullptr)) {
+    out.clear();
+    return DecodeError::OutOfMemory;
+  }
+  out.resize(size);
+  return DecodeError::None;
+}
+
+DecodeError write_bmp(const Image& image, std::vector<uint8_t>& out) {
+  const uint64_t stride = bmp_row_stride(static_cast<uint32_t>(image.width));
+  const uint64_t rows = stride * uint64_t(image.height);
+  if (kBmpFileHeaderSize + kBmpInfoHeaderSize + rows > kMaxReadFileSize) return DecodeError::TooLarge;
+  const auto info = bmp_info_header(image.width, image.height, static_cast<uint32_t>(rows));
+  const auto file = bmp_file_header(static_cast<uint32_t>(kBmpInfoHeaderSize + rows), kBmpInfoHeaderSize, 24);
+  out.assign(file.begin(), file.end());
+  out.insert(out.end(), info.begin(), info.end());
+  out.resize(out.size() + static_cast<size_t>(rows));
+  uint8_t* at = out.data() + kBmpFileHeaderSize + kBmpInfoHeaderSize;
+  for (int32_t y = image.height - 1; y >= 0; --y, at += stride) {  // bottom row first
+    const uint8_t* src = image.row(y);
+    for (int32_t x = 0; x < image.width; ++x) std::memcpy(at + x * 3, src + x * 4, 3);
+  }
+  return DecodeError::None;
+}
+
+}  // namespace
+
+DecodeError bitmap_data_to_file(const uint8_t* dib, size_t size, bool keep_alpha, std::vector<uint8_t>& out,
+                                BitmapFile* kind) {
+  out.clear();
+  ByteReader r(dib, size);
+  Header header;
+  if (DecodeError e = read_header(r, header); e != DecodeError::None) return e;
+  Image pixels;
+  bool has_alpha = false;
+  if (DecodeError e = read_pixels(r, header, pixels, has_alpha); e != DecodeError::None) return e;
+  const bool png = keep_alpha && has_alpha;
+  if (kind) *kind = png ? BitmapFile::Png : BitmapFile::Bmp;
+  const DecodeError e = png ? write_png(pixels, out) : write_bmp(pixels, out);
+  if (e != DecodeError::None) out.clear();
+  return e;
+}
+
+}  // namespace kestrune
