@@ -94,16 +94,34 @@ void adopt_finished_import() {
   say(outcome_of(std::move(result)));
 }
 
-void start_import(const DroppedItems& dropped) {
+// What the import reads: the one file dropped, or the picture copied from other data.
+ImportSource source_of(DroppedItems& dropped) {
+  ImportSource source;
+  switch (dropped.copied) {
+    case DroppedItems::Copied::ImageFile: source.kind = ImportSource::Kind::ImageFile; break;
+    case DroppedItems::Copied::Dib: source.kind = ImportSource::Kind::Dib; break;
+    case DroppedItems::Copied::DibV5: source.kind = ImportSource::Kind::DibV5; break;
+    default:
+      // The file is opened by its UTF-16 path; the event's text alone is in code page 936.
+      source.path = dropped.paths.empty() ? widen(dropped.text) : dropped.paths.front();
+      return source;
+  }
+  source.bytes = std::move(dropped.bytes);
+  return source;
+}
+
+void start_import(DroppedItems dropped) {
   call_off_running_import();
   end_called_off_jobs();
+  if (dropped.copied == DroppedItems::Copied::TooLarge || dropped.copied == DroppedItems::Copied::NotAPicture) {
+    say(dropped.copied == DroppedItems::Copied::TooLarge ? ImportOutcome::FileTooLarge : ImportOutcome::NotAPicture);
+    return;
+  }
   // Several files arrive as one line each; a single file's name has no line break.
   if (dropped.paths.size() > 1 || dropped.text.find('\n') != std::string::npos) {
     say(ImportOutcome::SeveralFiles);
     return;
   }
-  // The file is opened by its UTF-16 path; the event's text alone is in code page 936.
-  std::wstring path = dropped.paths.empty() ? widen(dropped.text) : dropped.paths.front();
   PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2);
   if (!avatar || !g_imports.notify) {
     say(ImportOutcome::NotAPicture);
@@ -111,7 +129,7 @@ void start_import(const DroppedItems& dropped) {
   }
   const WPARAM number = ++g_imports.running_number;
   const HWND notify = g_imports.notify;
-  g_imports.running = std::make_unique<ImportJob>(std::move(path), avatar->draw_target(), avatar->play_animation(),
+  g_imports.running = std::make_unique<ImportJob>(source_of(dropped), avatar->draw_target(), avatar->play_animation(),
                                                   [notify, number] { PostMessageA(notify, kImportFinished, number, 0); });
   set_busy_cursor(main_window(), true);
 }
@@ -124,7 +142,7 @@ void resume_after_boxes() {
   if (g_imports.drop_waiting) {
     g_imports.drop_waiting = false;
     DroppedItems dropped = std::move(g_imports.waiting_drop);
-    if (window_there) start_import(dropped);
+    if (window_there) start_import(std::move(dropped));
     return;
   }
   if (g_imports.result_waiting && g_imports.running) {
@@ -176,19 +194,27 @@ void make_notify_window() {
 void register_avatar_drop() {
   make_notify_window();
   HWND main = main_window();
-  if (DropTarget* target = drop_target(ids::kMainWindow, ids::kDropObject1)) target->register_drop_window(main);
+  if (DropTarget* target = drop_target(ids::kMainWindow, ids::kDropObject1)) {
+    // Pictures dragged out of browsers, zip folders and mail come as other data than files.
+    target->object().take_picture_data = true;
+    target->register_drop_window(main);
+  }
   set_control_property(ids::kMainWindow, ids::kDropObject1, props::kAcceptFiles, -1, int32_t{1});
 }
 
-void import_avatar(const std::string& dropped) { import_dropped_avatar(DroppedItems{dropped, {}}); }
+void import_avatar(const std::string& dropped) {
+  DroppedItems items;
+  items.text = dropped;
+  import_dropped_avatar(std::move(items));
+}
 
-void import_dropped_avatar(const DroppedItems& dropped) {
+void import_dropped_avatar(DroppedItems dropped) {
   if (message_box_open()) {  // the newest drop waits for the box to close
     g_imports.drop_waiting = true;
-    g_imports.waiting_drop = dropped;
+    g_imports.waiting_drop = std::move(dropped);
     return;
   }
-  start_import(dropped);
+  start_import(std::move(dropped));
 }
 
 bool avatar_import_pending() {

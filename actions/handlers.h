@@ -12,7 +12,7 @@ void open_link_button();                           // 按钮3
 void show_about();                                 // 按钮4 "关于程序"
 void register_avatar_drop();                       // after the welcome box
 void import_avatar(const std::string& dropped);    // files dropped, by the event's text: starts the import
-void import_dropped_avatar(const DroppedItems& dropped);  // 拖放对象1, files dropped: the same by their UTF-16 paths
+void import_dropped_avatar(DroppedItems dropped);  // 拖放对象1, files dropped (UTF-16 paths) or picture data copied
 bool avatar_import_pending();                      // an import runs or a drop waits for a box
 void stop_avatar_imports();                        // the main window is going: calls them off
 

@@ -5,15 +5,17 @@
 #include <windows.h>
 
 #include <atomic>
+#include <vector>
 #include <utility>
 
+#include "actions/bitmap_data.h"
 #include "actions/file_io.h"
 #include "ui/picture/core/decode_cancel.h"
 
 namespace kestrune {
 
 struct ImportJob::State {
-  std::wstring path;
+  ImportSource source;
   DrawTarget target;
   bool play_animation = true;
   std::function<void()> finished;
@@ -41,13 +43,30 @@ ImportOutcome read_outcome(ReadFailure failure) {
   return ImportOutcome::Unreadable;
 }
 
+// Bytes handed over by another program: bitmap data becomes an image file first (a PNG
+// where a DIBV5's alpha must survive), so the box holds an image file as for any picture.
+DecodeError decode_handed_over(ImportSource source, bool play_animation, const DrawTarget& target, Picture& out) {
+  if (source.kind == ImportSource::Kind::Dib || source.kind == ImportSource::Kind::DibV5) {
+    std::vector<uint8_t> file;
+    const DecodeError e = bitmap_data_to_file(source.bytes.data(), source.bytes.size(),
+                                              source.kind == ImportSource::Kind::DibV5, file);
+    source.bytes = ByteSet();
+    if (e != DecodeError::None) return e;
+    source.bytes.assign(file.begin(), file.end());
+  }
+  return make_picture(std::move(source.bytes), play_animation, target, out);
+}
+
 }  // namespace
 
 void ImportJob::State::run() {
   ImportResult outcome;
   CancelScope cancel(called_off);
-  {
-    FileReader file(path);
+  if (source.kind != ImportSource::Kind::File) {
+    outcome.read = ImportOutcome::Shown;
+    outcome.decoded = decode_handed_over(std::move(source), play_animation, target, outcome.picture);
+  } else {
+    FileReader file(source.path);
     {
       SrwExclusive hold(lock);
       reader = &file;
@@ -75,9 +94,9 @@ DWORD WINAPI ImportJob::thread_main(void* state) {
   return 0;
 }
 
-ImportJob::ImportJob(std::wstring path, DrawTarget target, bool play_animation, std::function<void()> finished)
+ImportJob::ImportJob(ImportSource source, DrawTarget target, bool play_animation, std::function<void()> finished)
     : state_(std::make_shared<State>()) {
-  state_->path = std::move(path);
+  state_->source = std::move(source);
   state_->target = target;
   state_->play_animation = play_animation;
   state_->finished = std::move(finished);

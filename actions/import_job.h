@@ -16,6 +16,15 @@
 
 namespace kestrune {
 
+// What an import reads: a file by its UTF-16 path, or bytes another program handed over
+// (an image file's, or bitmap data that becomes one on the import's thread).
+struct ImportSource {
+  enum class Kind { File, ImageFile, Dib, DibV5 };
+  Kind kind = Kind::File;
+  std::wstring path;  // Kind::File
+  ByteSet bytes;      // the others
+};
+
 struct ImportResult {
   // Shown when the file was read: `decoded` and `picture` then say what became of it.
   ImportOutcome read = ImportOutcome::Unreadable;
@@ -25,9 +34,9 @@ struct ImportResult {
 
 class ImportJob {
  public:
-  // Starts importing `path` for a box that draws at `target`. `finished` runs on the job's
+  // Starts importing `source` for a box that draws at `target`. `finished` runs on the job's
   // thread when it is done and may only post (it must not touch the GUI).
-  ImportJob(std::wstring path, DrawTarget target, bool play_animation, std::function<void()> finished);
+  ImportJob(ImportSource source, DrawTarget target, bool play_animation, std::function<void()> finished);
   // Stops the job and waits a short while for its thread (unless wait_until() has waited
   // already); a thread that is still busy ends by itself soon and frees what it used.
   ~ImportJob();

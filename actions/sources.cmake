@@ -4,7 +4,6 @@ list(APPEND CORE_SOURCES
   actions/bmp_file.cpp
   actions/import_outcome.cpp
   actions/join_texts.cpp
-  actions/offered_pictures.cpp
 )
 list(APPEND WIN32_SOURCES
   actions/about.cpp

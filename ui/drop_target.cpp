@@ -19,9 +19,9 @@ DropTarget::DropTarget(const ControlSpec& row) : Control(row) {
 
 void DropTarget::deliver_pending() {
   while (!pending_.empty()) {
-    const DroppedItems items = std::move(pending_.front());
+    DroppedItems items = std::move(pending_.front());
     pending_.pop_front();
-    if (on_files_dropped) on_files_dropped(items);
+    if (on_files_dropped) on_files_dropped(std::move(items));
   }
 }
 

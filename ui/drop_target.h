@@ -30,7 +30,7 @@ class DropTarget : public Control {
   // IDropTarget::Drop: the drag source is still waiting there and the mouse button is still
   // on its way up, so a message box opened then would leave the control under the pointer
   // with a half-finished click.
-  std::function<void(const DroppedItems&)> on_files_dropped;
+  std::function<void(DroppedItems)> on_files_dropped;
 
  protected:
   LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp) override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/drop_rules.h"
+#include "ui/picture_data_copy.h"
 
 namespace kestrune {
 
@@ -64,7 +65,7 @@ HRESULT DropTargetObject::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DW
   const int kinds[4] = {0, 3, 2, 1};
   for (int i = 0; i < 4; ++i) {
     if (!accept[kinds[i]]) continue;
-    acceptable_ = offers(data, formats[i]);
+    acceptable_ = offers(data, formats[i]) || (kinds[i] == 3 && take_picture_data && offers_picture_data(data));
     if (acceptable_) break;
   }
   *effect = drop_effect(acceptable_, keys, *effect);
@@ -96,7 +97,15 @@ HRESULT DropTargetObject::Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* 
     if (accept[0] && !offers(data, html_format_)) deliver_text(data, CF_TEXT, DropEvent::Text);
     if (accept[1]) deliver_text(data, html_format_, DropEvent::Html);
     if (accept[2]) deliver_text(data, link_format_, DropEvent::Link);
-    if (accept[3]) deliver_files(data);
+    if (accept[3]) {
+      if (offers(data, CF_HDROP)) {
+        deliver_files(data);
+      } else if (take_picture_data && offers_picture_data(data)) {
+        DroppedItems items;
+        copy_picture_data(data, items);  // the data object is valid only now
+        if (deliver) deliver(DropEvent::Files, items);
+      }
+    }
   }
   acceptable_ = false;
   // Failure in every case: the drag source must never treat the drop as a completed move

@@ -26,6 +26,10 @@ class DropTargetObject final : public IDropTarget {
   // Switches of the data kinds taken (properties 8 to 11 of the component).
   bool accept[4] = {false, false, false, false};
   HWND target_window = nullptr;  // named to the drag-image helper on drag enter
+  // Where files are taken, a drag that offers no file list but a picture (a virtual file,
+  // PNG or bitmap data, picture_data_copy.h) is taken too: copied during the drop and
+  // delivered as a files event whose items hold the copy.
+  bool take_picture_data = false;
   std::function<void(DropEvent, const DroppedItems&)> deliver;
 
   // IUnknown

@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "ui/byte_set.h"
+
 namespace kestrune {
 
 struct DroppedItems {
   std::string text;
   std::vector<std::wstring> paths;
+  // With no file list on offer: a picture copied from the other data while it was valid
+  // (a drag's during its drop, the clipboard's while it was open), or why none was.
+  enum class Copied { None, ImageFile, Dib, DibV5, TooLarge, NotAPicture };
+  Copied copied = Copied::None;
+  ByteSet bytes;
 };
 
 }  // namespace kestrune

@@ -14,7 +14,7 @@ struct MainWindowEvents {
   std::function<void()> save_clicked;      // 按钮2 "保存图片"
   std::function<void()> link_clicked;      // 按钮3, the link
   std::function<void()> about_clicked;     // 按钮4 "关于程序"
-  std::function<void(const DroppedItems&)> files_dropped;  // 拖放对象1, event 3
+  std::function<void(DroppedItems)> files_dropped;  // 拖放对象1, event 3
 };
 
 }  // namespace kestrune

@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   ui/keyboard_rules.cpp
   ui/layout_table.cpp
   ui/memory_policy.cpp
+  ui/offered_pictures.cpp
 )
 list(APPEND WIN32_SOURCES
   ui/busy_cursor.cpp
@@ -18,4 +19,5 @@ list(APPEND WIN32_SOURCES
   ui/fonts.cpp
   ui/label.cpp
   ui/main_window.cpp
+  ui/picture_data_copy.cpp
 )

@@ -14,7 +14,7 @@ DroppedData* DroppedData::files(const std::vector<std::string>& paths) {
   std::vector<char> block(reinterpret_cast<char*>(&header), reinterpret_cast<char*>(&header) + sizeof header);
   for (const std::string& p : paths) block.insert(block.end(), p.c_str(), p.c_str() + p.size() + 1);
   block.push_back('\0');
-  return new DroppedData(CF_HDROP, std::move(block));
+  return new DroppedData({Offer{CF_HDROP, std::move(block)}});
 }
 
 // The same with UTF-16 paths, as the shell itself gives them.
@@ -27,11 +27,11 @@ DroppedData* DroppedData::wide_files(const std::vector<std::wstring>& paths) {
     block.insert(block.end(), reinterpret_cast<const char*>(p.c_str()),
                  reinterpret_cast<const char*>(p.c_str() + p.size() + 1));
   block.insert(block.end(), sizeof(wchar_t), '\0');
-  return new DroppedData(CF_HDROP, std::move(block));
+  return new DroppedData({Offer{CF_HDROP, std::move(block)}});
 }
 
 DroppedData* DroppedData::text(const std::string& text) {
-  return new DroppedData(CF_TEXT, std::vector<char>(text.c_str(), text.c_str() + text.size() + 1));
+  return new DroppedData({Offer{CF_TEXT, std::vector<char>(text.c_str(), text.c_str() + text.size() + 1)}});
 }
 
 HRESULT DroppedData::QueryInterface(REFIID riid, void** out) {
@@ -53,20 +53,51 @@ ULONG DroppedData::Release() {
   return static_cast<ULONG>(left);
 }
 
-HRESULT DroppedData::QueryGetData(FORMATETC* f) {
-  if (!f || f->cfFormat != format_) return DV_E_FORMATETC;
-  return (f->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_TYMED;
+DroppedData* DroppedData::offering(std::vector<Offer> offers) { return new DroppedData(std::move(offers)); }
+
+std::vector<char> file_group_descriptor(const std::vector<std::wstring>& names, const std::vector<size_t>& sizes) {
+  std::vector<char> block(sizeof(UINT) + names.size() * sizeof(FILEDESCRIPTORW), 0);
+  auto* group = reinterpret_cast<FILEGROUPDESCRIPTORW*>(block.data());
+  group->cItems = static_cast<UINT>(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    FILEDESCRIPTORW& d = group->fgd[i];
+    d.dwFlags = FD_FILESIZE;
+    d.nFileSizeLow = static_cast<DWORD>(sizes[i]);
+    lstrcpynW(d.cFileName, names[i].c_str(), MAX_PATH);
+  }
+  return block;
 }
 
+const Offer* DroppedData::find(const FORMATETC* f) const {
+  if (!f) return nullptr;
+  for (const Offer& o : offers_)
+    if (o.format == f->cfFormat && (f->tymed & o.tymed) && (o.index == -1 || f->lindex == -1 || o.index == f->lindex))
+      return &o;
+  return nullptr;
+}
+
+HRESULT DroppedData::QueryGetData(FORMATETC* f) { return find(f) ? S_OK : DV_E_FORMATETC; }
+
 HRESULT DroppedData::GetData(FORMATETC* f, STGMEDIUM* medium) {
-  if (QueryGetData(f) != S_OK) return DV_E_FORMATETC;
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, block_.size());
+  const Offer* o = find(f);
+  if (!o || (o->index != -1 && f->lindex != o->index)) return DV_E_FORMATETC;
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, o->bytes.size());
   if (!copy) return E_OUTOFMEMORY;
-  std::memcpy(GlobalLock(copy), block_.data(), block_.size());
+  std::memcpy(GlobalLock(copy), o->bytes.data(), o->bytes.size());
   GlobalUnlock(copy);
+  medium->pUnkForRelease = nullptr;  // the receiver frees the copy
+  if (o->tymed == TYMED_ISTREAM) {
+    IStream* stream = nullptr;
+    if (CreateStreamOnHGlobal(copy, TRUE, &stream) != S_OK) {
+      GlobalFree(copy);
+      return E_OUTOFMEMORY;
+    }
+    medium->tymed = TYMED_ISTREAM;
+    medium->pstm = stream;
+    return S_OK;
+  }
   medium->tymed = TYMED_HGLOBAL;
   medium->hGlobal = copy;
-  medium->pUnkForRelease = nullptr;  // the receiver frees the copy
   return S_OK;
 }
 
@@ -77,8 +108,9 @@ HRESULT DroppedData::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) {
 
 HRESULT DroppedData::EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) {
   if (direction != DATADIR_GET) return E_NOTIMPL;
-  FORMATETC f{format_, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-  return SHCreateStdEnumFmtEtc(1, &f, out);
+  std::vector<FORMATETC> formats;
+  for (const Offer& o : offers_) formats.push_back(FORMATETC{o.format, nullptr, DVASPECT_CONTENT, o.index, o.tymed});
+  return SHCreateStdEnumFmtEtc(static_cast<UINT>(formats.size()), formats.data(), out);
 }
 
 }  // namespace test_support

@@ -1,5 +1,6 @@
 // A data object as a drag source such as the shell's offers it: files (CF_HDROP, ANSI or UTF-16 paths)
-// or text (CF_TEXT) in global memory. Shared by the in-process tests, which hand it to the
+// or text (CF_TEXT) in global memory; or as browsers, zip folders and screenshot tools offer
+// pictures: any formats, in global memory or as a stream, by index (virtual files). Shared by the in-process tests, which hand it to the
 // drop target directly, and the end-to-end driver, which drags it with DoDragDrop.
 #pragma once
 #include <windows.h>
@@ -10,12 +11,24 @@
 
 namespace test_support {
 
+// One format on offer: its bytes, as global memory or a stream, for one index or any (-1).
+struct Offer {
+  CLIPFORMAT format;
+  std::vector<char> bytes;
+  DWORD tymed = TYMED_HGLOBAL;
+  LONG index = -1;
+};
+
+// A FILEGROUPDESCRIPTORW block naming `names`, each with its size.
+std::vector<char> file_group_descriptor(const std::vector<std::wstring>& names, const std::vector<size_t>& sizes);
+
 class DroppedData final : public IDataObject {
  public:
   // Each starts with one reference, which the caller releases.
   static DroppedData* files(const std::vector<std::string>& paths);
   static DroppedData* wide_files(const std::vector<std::wstring>& paths);  // UTF-16 paths
   static DroppedData* text(const std::string& text);
+  static DroppedData* offering(std::vector<Offer> offers);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -31,10 +44,10 @@ class DroppedData final : public IDataObject {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  DroppedData(CLIPFORMAT format, std::vector<char> block) : format_(format), block_(std::move(block)) {}
+  explicit DroppedData(std::vector<Offer> offers) : offers_(std::move(offers)) {}
   ~DroppedData() = default;
-  CLIPFORMAT format_;
-  std::vector<char> block_;  // what GetData copies into global memory
+  const Offer* find(const FORMATETC* f) const;
+  std::vector<Offer> offers_;  // what GetData copies into global memory or a stream
   LONG refs_ = 1;
 };
 

@@ -24,6 +24,7 @@ using kestrune::texts::kAbout;
 using kestrune::texts::kHintTitle;
 using kestrune::texts::kImportDone;
 using kestrune::texts::kImportFailed;
+using kestrune::texts::kImportFileTooLarge;
 using kestrune::texts::kImportPictureTooLarge;
 using kestrune::texts::kImportSeveralFiles;
 using kestrune::texts::kImportUnreadable;

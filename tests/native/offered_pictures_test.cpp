@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/offered_pictures.h"
+#include "ui/offered_pictures.h"
 
 namespace kestrune {
 namespace {

@@ -343,7 +343,7 @@ TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
   EXPECT_EQ(as_int(target->get_property(props::kAcceptFiles)), 1);
   EXPECT_EQ(as_int(target->get_property(props::kAcceptText)), 0);
   std::vector<std::string> events;
-  target->on_files_dropped = [&](const DroppedItems& items) { events.push_back(items.text); };
+  target->on_files_dropped = [&](DroppedItems items) { events.push_back(items.text); };
   IDropTarget* drop = &target->object();
 
   IUnknown* unknown = nullptr;

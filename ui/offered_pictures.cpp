@@ -1,4 +1,4 @@
-#include "actions/offered_pictures.h"
+#include "ui/offered_pictures.h"
 
 #include "ui/picture/core/byte_reader.h"
 

@@ -1,0 +1,27 @@
+// Pictures that another program offers in a data object without a file on a disk: virtual
+// files (FileGroupDescriptor with FileContents), PNG and bitmap data. They are copied while
+// the data object is valid (a drag's only during its drop, the clipboard's while it is
+// open), within the file limit: a stream of unknown length is read a piece at a time and
+// never past the limit.
+#pragma once
+#include <windows.h>
+#include <ole2.h>
+
+#include "ui/dropped_items.h"
+#include "ui/offered_pictures.h"
+
+namespace kestrune {
+
+// The picture formats `data` offers.
+Offered offered_formats(IDataObject* data);
+
+// Whether `data` offers a picture in a form other than a file list.
+bool offers_picture_data(IDataObject* data);
+
+// Copies the first picture on offer, in sources_in_order(), file lists left out: a virtual
+// file whose first bytes are a picture this program reads, else PNG, else DIBV5, else DIB.
+// Sets `out.copied` and `out.bytes` (bitmap data as it came: the import turns it into an
+// image file).
+void copy_picture_data(IDataObject* data, DroppedItems& out);
+
+}  // namespace kestrune
