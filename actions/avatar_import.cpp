@@ -199,6 +199,7 @@ void register_avatar_drop() {
     target->object().take_picture_data = true;
     target->register_drop_window(main);
   }
+  register_avatar_sources();
   set_control_property(ids::kMainWindow, ids::kDropObject1, props::kAcceptFiles, -1, int32_t{1});
 }
 

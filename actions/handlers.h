@@ -13,6 +13,10 @@ void show_about();                                 // 按钮4 "关于程序"
 void register_avatar_drop();                       // after the welcome box
 void import_avatar(const std::string& dropped);    // files dropped, by the event's text: starts the import
 void import_dropped_avatar(DroppedItems dropped);  // 拖放对象1, files dropped (UTF-16 paths) or picture data copied
+void register_avatar_sources();                    // the avatar's double-click and menu
+bool paste_keys_pressed(bool focus_in_entry_box);  // Ctrl+V, Shift+Insert: true when the avatar took it
+void paste_avatar();                               // the clipboard's picture becomes the avatar
+void choose_avatar_file();                         // the open-file dialog, then the import
 bool avatar_import_pending();                      // an import runs or a drop waits for a box
 void stop_avatar_imports();                        // the main window is going: calls them off
 

@@ -21,6 +21,7 @@ MainWindowEvents main_window_events(Greeting greeting) {
   events.link_clicked = open_link_button;
   events.about_clicked = show_about;
   events.files_dropped = import_dropped_avatar;
+  events.paste_keys = paste_keys_pressed;
   events.destroyed = stop_avatar_imports;
   return events;
 }

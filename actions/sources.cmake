@@ -8,6 +8,7 @@ list(APPEND CORE_SOURCES
 list(APPEND WIN32_SOURCES
   actions/about.cpp
   actions/avatar_import.cpp
+  actions/avatar_sources.cpp
   actions/file_io.cpp
   actions/generate_texts.cpp
   actions/import_job.cpp

@@ -130,28 +130,8 @@ void DropTargetObject::deliver_text(IDataObject* data, CLIPFORMAT format, DropEv
 }
 
 void DropTargetObject::deliver_files(IDataObject* data) {
-  FORMATETC f = global_format(CF_HDROP);
-  std::vector<std::string> paths;
   DroppedItems items;
-  {
-    MediumGuard m;
-    if (data->GetData(&f, &m.medium) != S_OK || m.medium.tymed != TYMED_HGLOBAL) return;
-    auto drop = static_cast<HDROP>(m.medium.hGlobal);
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-      const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-      std::string path(length + 1, '\0');
-      path.resize(DragQueryFileA(drop, i, path.data(), length + 1));
-      paths.push_back(std::move(path));
-      const UINT wide_length = DragQueryFileW(drop, i, nullptr, 0);
-      std::wstring wide(wide_length + 1, L'\0');
-      wide.resize(DragQueryFileW(drop, i, wide.data(), wide_length + 1));
-      items.paths.push_back(std::move(wide));
-    }
-  }
-  if (paths.empty()) return;
-  items.text = files_event_text(paths);
-  if (deliver) deliver(DropEvent::Files, items);
+  if (read_file_list(data, items) && deliver) deliver(DropEvent::Files, items);
 }
 
 }  // namespace kestrune

@@ -11,6 +11,13 @@ inline bool integer_filter_accepts(unsigned int ch) {
   return ch < 32 || (ch >= '0' && ch <= '9') || ch == '-';
 }
 
+// Whether Ctrl+V (or Shift+Insert) pastes a picture as the avatar: in an entry box, text on
+// the clipboard is pasted as text as always, and only a clipboard with a picture and no
+// text goes to the avatar; elsewhere any picture on the clipboard does.
+inline bool paste_goes_to_avatar(bool focus_in_entry_box, bool clipboard_has_text, bool clipboard_has_picture) {
+  return clipboard_has_picture && !(focus_in_entry_box && clipboard_has_text);
+}
+
 // Index of the next usable stop after `current` (backward: before it), wrapping around;
 // -1 when no stop is usable. `current` may be -1 (focus outside the sequence).
 int next_tab_stop(const std::vector<bool>& usable, int current, bool backward);

@@ -137,9 +137,19 @@ bool MainWindow::pre_translate(MSG& msg) {
     case VK_RETURN:
       // No default button: Enter neither clicks nor moves the focus (and does not beep).
       return true;
+    case 'V':
+    case VK_INSERT:
+      if (alt || (msg.wParam == 'V' ? !ctrl || shift : !shift || ctrl)) return false;
+      return events_.paste_keys && events_.paste_keys(focus_in_entry_box(msg.hwnd));
     default:
       return false;
   }
+}
+
+bool MainWindow::focus_in_entry_box(HWND focus) const {
+  for (const auto& c : controls_)
+    if (c->row().kind == ControlKind::EditBox && (c->hwnd() == focus || IsChild(c->hwnd(), focus))) return true;
+  return false;
 }
 
 void MainWindow::move_focus(bool backward) {

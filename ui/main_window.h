@@ -43,6 +43,7 @@ class MainWindow {
   bool create_controls();
   void stack_siblings();
   void move_focus(bool backward);
+  bool focus_in_entry_box(HWND focus) const;
   void restore_focus();
   void on_command(int child_id, int code);
 

@@ -1,10 +1,15 @@
 #include "ui/picture_data_copy.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <new>
 #include <vector>
 
 #include "actions/file_limits.h"
+#include "ui/drop_rules.h"
 #include "ui/memory_policy.h"
 #include "ui/picture/core/recognize.h"
 #include "ui/win32_handles.h"
@@ -137,6 +142,80 @@ Copy copy_virtual_picture(IDataObject* data, ByteSet& out) {
 
 }  // namespace
 
+namespace {
+
+bool read_drop_handle(HDROP drop, DroppedItems& out) {
+  std::vector<std::string> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+    std::string path(length + 1, '\0');
+    path.resize(DragQueryFileA(drop, i, path.data(), length + 1));
+    paths.push_back(std::move(path));
+    const UINT wide_length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring wide(wide_length + 1, L'\0');
+    wide.resize(DragQueryFileW(drop, i, wide.data(), wide_length + 1));
+    out.paths.push_back(std::move(wide));
+  }
+  if (paths.empty()) return false;
+  out.text = files_event_text(paths);
+  return true;
+}
+
+// Copies from the sources on offer, in order, with `copy`; the first copied is the picture.
+void copy_first(const Offered& offered, DroppedItems& out, const std::function<Copy(PictureSource, ByteSet&)>& copy) {
+  out.copied = DroppedItems::Copied::NotAPicture;
+  out.bytes = ByteSet();
+  bool too_large = false;
+  for (PictureSource source : sources_in_order(offered)) {
+    const Copy copied = copy(source, out.bytes);
+    if (copied == Copy::Done) {
+      out.copied = source == PictureSource::DibV5 ? DroppedItems::Copied::DibV5
+                   : source == PictureSource::Dib ? DroppedItems::Copied::Dib
+                                                  : DroppedItems::Copied::ImageFile;
+      return;
+    }
+    out.bytes = ByteSet();
+    too_large = too_large || copied == Copy::TooLarge;
+  }
+  if (too_large) out.copied = DroppedItems::Copied::TooLarge;
+}
+
+Offered clipboard_formats() {
+  Offered o;
+  o.file_list = IsClipboardFormatAvailable(CF_HDROP);
+  o.png = IsClipboardFormatAvailable(formats().png);
+  o.dibv5 = IsClipboardFormatAvailable(CF_DIBV5);
+  o.dib = IsClipboardFormatAvailable(CF_DIB);
+  return o;
+}
+
+}  // namespace
+
+bool read_file_list(IDataObject* data, DroppedItems& out) {
+  FORMATETC f = format_of(CF_HDROP);
+  Medium m;
+  if (!data || data->GetData(&f, &m.medium) != S_OK || m.medium.tymed != TYMED_HGLOBAL) return false;
+  return read_drop_handle(static_cast<HDROP>(m.medium.hGlobal), out);
+}
+
+bool clipboard_offers_picture() { return !sources_in_order(clipboard_formats()).empty(); }
+
+void copy_clipboard_picture(DroppedItems& out) {
+  Offered offered = clipboard_formats();
+  if (offered.file_list) {  // a file list goes alone, as a drop's
+    HANDLE drop = GetClipboardData(CF_HDROP);
+    if (!drop || !read_drop_handle(static_cast<HDROP>(drop), out)) out.copied = DroppedItems::Copied::NotAPicture;
+    return;
+  }
+  copy_first(offered, out, [](PictureSource source, ByteSet& bytes) {
+    const UINT format = source == PictureSource::Png ? formats().png : source == PictureSource::DibV5 ? CF_DIBV5 : CF_DIB;
+    if (source == PictureSource::VirtualFile) return Copy::Failed;  // not looked for on the clipboard
+    HANDLE block = GetClipboardData(format);
+    return block ? copy_global(block, 0, bytes) : Copy::Failed;
+  });
+}
+
 Offered offered_formats(IDataObject* data) {
   Offered o;
   if (!data) return o;
@@ -158,35 +237,18 @@ bool offers_picture_data(IDataObject* data) {
 }
 
 void copy_picture_data(IDataObject* data, DroppedItems& out) {
-  out.copied = DroppedItems::Copied::NotAPicture;
-  out.bytes = ByteSet();
   Offered offered = offered_formats(data);
   offered.file_list = false;
-  bool too_large = false;
-  for (PictureSource source : sources_in_order(offered)) {
-    Copy copied = Copy::Failed;
-    DroppedItems::Copied kind = DroppedItems::Copied::ImageFile;
+  copy_first(offered, out, [data](PictureSource source, ByteSet& bytes) {
     switch (source) {
-      case PictureSource::FileList: continue;
-      case PictureSource::VirtualFile: copied = copy_virtual_picture(data, out.bytes); break;
-      case PictureSource::Png: copied = copy_format(data, formats().png, out.bytes); break;
-      case PictureSource::DibV5:
-        copied = copy_format(data, CF_DIBV5, out.bytes);
-        kind = DroppedItems::Copied::DibV5;
-        break;
-      case PictureSource::Dib:
-        copied = copy_format(data, CF_DIB, out.bytes);
-        kind = DroppedItems::Copied::Dib;
-        break;
+      case PictureSource::VirtualFile: return copy_virtual_picture(data, bytes);
+      case PictureSource::Png: return copy_format(data, formats().png, bytes);
+      case PictureSource::DibV5: return copy_format(data, CF_DIBV5, bytes);
+      case PictureSource::Dib: return copy_format(data, CF_DIB, bytes);
+      case PictureSource::FileList: break;
     }
-    if (copied == Copy::Done) {
-      out.copied = kind;
-      return;
-    }
-    out.bytes = ByteSet();
-    too_large = too_large || copied == Copy::TooLarge;
-  }
-  if (too_large) out.copied = DroppedItems::Copied::TooLarge;
+    return Copy::Failed;
+  });
 }
 
 }  // namespace kestrune

@@ -12,11 +12,23 @@
 
 namespace kestrune {
 
+// The files of a file list (CF_HDROP) on offer: the event's text in code page 936 and the
+// UTF-16 paths. False when there is none or it names no file.
+bool read_file_list(IDataObject* data, DroppedItems& out);
+
 // The picture formats `data` offers.
 Offered offered_formats(IDataObject* data);
 
 // Whether `data` offers a picture in a form other than a file list.
 bool offers_picture_data(IDataObject* data);
+
+// The same from the clipboard, which the caller has opened: a file list first (read as a
+// drop's), then PNG, DIBV5 and DIB through the clipboard's own functions (an OLE view of a
+// clipboard that another program filled need not hand bitmap data over).
+void copy_clipboard_picture(DroppedItems& out);
+
+// Whether the clipboard holds a picture this program takes.
+bool clipboard_offers_picture();
 
 // Copies the first picture on offer, in sources_in_order(), file lists left out: a virtual
 // file whose first bytes are a picture this program reads, else PNG, else DIBV5, else DIB.

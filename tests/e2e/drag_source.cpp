@@ -173,6 +173,41 @@ void click_at(POINT at) {
   send_mouse(MOUSEEVENTF_LEFTUP, at);
 }
 
+void double_click_at(POINT at) {
+  send_mouse(0, at);
+  Sleep(50);
+  for (int i = 0; i < 2; ++i) {
+    send_mouse(MOUSEEVENTF_LEFTDOWN, at);
+    Sleep(30);
+    send_mouse(MOUSEEVENTF_LEFTUP, at);
+    Sleep(30);
+  }
+}
+
+void right_click_at(POINT at) {
+  send_mouse(0, at);
+  Sleep(50);
+  send_mouse(MOUSEEVENTF_RIGHTDOWN, at);
+  Sleep(50);
+  send_mouse(MOUSEEVENTF_RIGHTUP, at);
+}
+
+void press_keys(std::initializer_list<WORD> modifiers, WORD key) {
+  auto send = [](WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (vk == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0);
+    SendInput(1, &in, sizeof in);
+    Sleep(20);
+  };
+  for (WORD m : modifiers) send(m, false);
+  send(key, false);
+  send(key, true);
+  for (WORD m : modifiers) send(m, true);
+}
+
 bool DragSource::wait_done(DWORD ms) {
   return wait_until([&] { return drag_done_ != 0; }, ms);
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,10 @@ class DragSource {
 
 // A left click (button down and up) at the screen point `at`, through SendInput.
 void click_at(POINT at);
+void double_click_at(POINT at);
+void right_click_at(POINT at);
+// Presses `key` with the `modifiers` held (VK_CONTROL, VK_SHIFT), through SendInput: what
+// the window in front gets, as from the keyboard.
+void press_keys(std::initializer_list<WORD> modifiers, WORD key);
 
 }  // namespace e2e

@@ -39,6 +39,8 @@ const Scenario kScenarios[] = {
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_huge(exe, a); }},
     {"drop-on-buttons", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_on_buttons(exe, a); }},
+    {"paste-and-dialog", "DATA_DIR",
+     [](const std::string& exe, const std::string& a, const std::string&) { return scenario_paste_and_dialog(exe, a); }},
     {"drop-data", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_data(exe, a); }},
     {"wide-names", "DATA_DIR",

@@ -21,6 +21,9 @@ inline constexpr char kGdiplusMissing[] =
     "\xC1\xEE\xA1\xB0GdiplusStartup\xA1\xB1\r\n";
 // The program's own messages, whose bytes the native tests check against their UTF-8.
 using kestrune::texts::kAbout;
+using kestrune::texts::kChangeAvatar;
+using kestrune::texts::kChooseAvatar;
+using kestrune::texts::kPasteAvatar;
 using kestrune::texts::kHintTitle;
 using kestrune::texts::kImportDone;
 using kestrune::texts::kImportFailed;

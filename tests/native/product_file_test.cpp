@@ -109,7 +109,8 @@ TEST(ProductFile, IsA32BitGuiProgramWithOnlySystemImportsVersionAndIcon) {
   // Imports: Windows' own DLLs only; the C++ runtime, zlib, libpng and libjpeg are inside.
   const std::set<std::string> system_dlls = {"kernel32.dll", "user32.dll",  "gdi32.dll",
                                              "msvcrt.dll",   "ole32.dll",   "shell32.dll",
-                                             "advapi32.dll", "oleaut32.dll", "comctl32.dll"};
+                                             "advapi32.dll", "oleaut32.dll", "comctl32.dll",
+                                             "comdlg32.dll"};
   std::set<std::string> imports;
   for (std::size_t d = pe.at_rva(import_rva); d && pe.u32(d + 12) != 0; d += 20)
     imports.insert(lower(pe.text_at_rva(pe.u32(d + 12))));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "actions/action_texts.h"
+#include "actions/avatar_sources.h"
 #include "actions/file_io.h"
 #include "actions/handlers.h"
 #include "actions/open_link.h"
@@ -69,6 +70,42 @@ class ActionsTest : public ::testing::Test {
 };
 
 }  // namespace
+
+// The avatar's menu: its two items, the paste item enabled only while the clipboard holds a
+// picture (a file list, PNG or bitmap data), not for text alone.
+TEST_F(ActionsTest, AvatarMenuPastesOnlyWithAPictureOnTheClipboard) {
+  const UINT png = RegisterClipboardFormatA("PNG");
+  struct Case {
+    const char* what;
+    UINT format;
+    bool enabled;
+  };
+  const Case cases[] = {{"empty", 0, false}, {"text", CF_TEXT, false}, {"PNG", png, true}, {"a DIB", CF_DIB, true},
+                        {"a file list", CF_HDROP, true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OpenClipboard(app_.hwnd()));
+    EmptyClipboard();
+    if (c.format) {
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 64);
+      std::memset(GlobalLock(block), 0, 64);
+      GlobalUnlock(block);
+      SetClipboardData(c.format, block);
+    }
+    CloseClipboard();
+    HMENU menu = make_avatar_menu();
+    ASSERT_NE(menu, nullptr);
+    char text[64] = {};
+    GetMenuStringA(menu, kAvatarMenuChange, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, texts::kChangeAvatar);
+    GetMenuStringA(menu, kAvatarMenuPaste, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, texts::kPasteAvatar);
+    EXPECT_EQ((GetMenuState(menu, kAvatarMenuPaste, MF_BYCOMMAND) & MF_GRAYED) == 0, c.enabled) << c.what;
+    DestroyMenu(menu);
+  }
+  OpenClipboard(app_.hwnd());
+  EmptyClipboard();
+  CloseClipboard();
+}
 
 TEST_F(ActionsTest, SaveWritesTheScreenPixelsAsABottomUpBmp) {
   set_control_property(ids::kMainWindow, ids::kTransLabel1, 8, -1, std::string("98765"));

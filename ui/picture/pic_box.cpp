@@ -1,5 +1,7 @@
 #include "ui/picture/pic_box.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 #include "ui/picture/prepared_pictures.h"
@@ -193,12 +195,21 @@ LRESULT PicBox::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
       paint(dc.get());
       return 0;
     }
+    case WM_LBUTTONDBLCLK:
+      if (!on_double_click) break;
+      on_double_click();
+      return 0;
+    case WM_CONTEXTMENU:
+      if (!on_context_menu) break;
+      on_context_menu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+      return 0;
     case WM_DESTROY:
       discard_picture();
       return default_handling(msg, wp, lp);
     default:
-      return default_handling(msg, wp, lp);
+      break;
   }
+  return default_handling(msg, wp, lp);
 }
 
 }  // namespace kestrune

@@ -2,6 +2,7 @@
 // (picture.h) and paints them by its display mode; animations (GIF, WebP) play on a thread
 // of their own (animation_player.h). Painting and its cache are in pic_box_paint.cpp.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "ui/control.h"
@@ -42,6 +43,11 @@ class PicBox : public Control {
   // animations: what a picture made for it elsewhere is decoded for.
   DrawTarget draw_target() const;
   bool play_animation() const { return animate_; }
+
+  // A double-click on the box, and a request for its menu (a right-click or the menu key;
+  // the point is on the screen, (-1, -1) from the keyboard). Unset: nothing happens.
+  std::function<void()> on_double_click;
+  std::function<void(POINT)> on_context_menu;
 
  protected:
   LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp) override;

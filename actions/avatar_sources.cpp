@@ -1,0 +1,116 @@
+// The other ways a picture becomes the avatar, beside a drop: a paste (Ctrl+V, Shift+Insert,
+// or the avatar's menu), and the system's open-file dialog (a double-click on the avatar,
+// or the menu). Each ends in the drop's own import: off the GUI thread, the same limits,
+// messages and failure texts, the newest wins.
+#include <windows.h>
+#include <commdlg.h>
+#include <ole2.h>
+
+#include <string>
+#include <vector>
+
+#include "actions/action_texts.h"
+#include "actions/avatar_sources.h"
+#include "actions/handlers.h"
+#include "app/wide_text.h"
+#include "ui/control_numbers.h"
+#include "ui/control_properties.h"
+#include "ui/keyboard_rules.h"
+#include "ui/picture/pic_box.h"
+#include "ui/picture_data_copy.h"
+
+namespace kestrune {
+
+namespace {
+
+HWND main_window() { return window_handle(ids::kMainWindow, ids::kMainWindowSelf); }
+
+bool clipboard_has_text() {
+  return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
+}
+
+// The folder of the last file chosen, where the dialog opens next time.
+std::wstring g_last_folder;
+
+}  // namespace
+
+void paste_avatar() {
+  // Another program may hold the clipboard open for a moment.
+  bool open = false;
+  for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(main_window()) != FALSE); ++attempt) Sleep(10);
+  if (!open) return;
+  // Copied now, while the clipboard is open: a file list as a drop's, else the picture data.
+  DroppedItems items;
+  copy_clipboard_picture(items);
+  CloseClipboard();
+  if (items.paths.empty() && items.copied == DroppedItems::Copied::None) return;
+  import_dropped_avatar(std::move(items));
+}
+
+bool paste_keys_pressed(bool focus_in_entry_box) {
+  if (!paste_goes_to_avatar(focus_in_entry_box, clipboard_has_text(), clipboard_offers_picture())) return false;
+  paste_avatar();
+  return true;
+}
+
+void choose_avatar_file() {
+  const std::wstring pictures = widen(texts::kPictureFiles), all = widen(texts::kAllFiles);
+  const std::wstring patterns = L"*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.gif;*.pcx;*.ico;*.cur;*.webp;*.avif";
+  std::wstring filter = pictures + L" (" + patterns + L")" + L'\0' + patterns + L'\0' + all + L" (*.*)" + L'\0' +
+                        L"*.*" + L'\0';
+  const std::wstring title = widen(texts::kChooseAvatar);
+  std::vector<wchar_t> file(32768, L'\0');
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = main_window();
+  ofn.lpstrFilter = filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = g_last_folder.empty() ? nullptr : g_last_folder.c_str();
+  ofn.lpstrTitle = title.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetOpenFileNameW(&ofn)) return;
+  const std::wstring path = file.data();
+  const size_t slash = path.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) g_last_folder = path.substr(0, slash);
+  DroppedItems items;
+  items.text = narrow(path);
+  items.paths.push_back(path);
+  import_dropped_avatar(std::move(items));
+}
+
+HMENU make_avatar_menu() {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  AppendMenuW(menu, MF_STRING, kAvatarMenuChange, widen(texts::kChangeAvatar).c_str());
+  AppendMenuW(menu, MF_STRING | (clipboard_offers_picture() ? 0 : MF_GRAYED), kAvatarMenuPaste,
+              widen(texts::kPasteAvatar).c_str());
+  return menu;
+}
+
+void show_avatar_menu(POINT at) {
+  HWND owner = main_window();
+  PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2);
+  if (at.x == -1 && at.y == -1 && avatar) {  // from the keyboard: the box's middle
+    RECT r{};
+    GetWindowRect(avatar->hwnd(), &r);
+    at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  HMENU menu = make_avatar_menu();
+  if (!menu) return;
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
+  DestroyMenu(menu);
+  if (chosen == kAvatarMenuChange) choose_avatar_file();
+  if (chosen == kAvatarMenuPaste) paste_avatar();
+}
+
+void register_avatar_sources() {
+  if (PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2)) {
+    avatar->on_double_click = choose_avatar_file;
+    avatar->on_context_menu = show_avatar_menu;
+  }
+}
+
+}  // namespace kestrune
