@@ -72,7 +72,9 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   Program p(start_copy(dir, exe));
   const Fixture png{"halves.png", "halves.png", 0xFF0000, 0x0000FF, 0};
   const Fixture jpeg{"halves.jpg", "copied.jpg", 0xFFFF00, 0x000000, 12};
-  const Fixture bmp{"halves.bmp", "chosen.bmp", 0x00FF00, 0xFFFFFF, 0};
+  // In a folder of its own, so that the dialog's next start there can be told apart.
+  const Fixture bmp{"halves.bmp", "picked\\chosen.bmp", 0x00FF00, 0xFFFFFF, 0};
+  CreateDirectoryA(dir.file("picked").c_str(), nullptr);
   const std::string png_bytes = read_file(copy_fixture(dir, data, png));
   const std::string jpeg_path = copy_fixture(dir, data, jpeg), bmp_path = copy_fixture(dir, data, bmp);
   pass_welcome(p, false);
@@ -149,20 +151,24 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   check(avatar_mismatches(now, png.top, png.bottom, 0) == 0, "menu paste: the avatar shows the PNG");
 
   // A double-click opens the file dialog; the file chosen there becomes the avatar.
-  double_click_at(centre_on_screen(avatar));
-  HWND dialog = nullptr;
-  const bool opened = wait_until(
-      [&] {
-        dialog = test_support::find_top_level(p.pid(), [](HWND w, const std::string& cls) {
-          char title[128] = {};
-          GetWindowTextA(w, title, sizeof title);
-          return cls == "#32770" && IsWindowVisible(w) && std::string(title) == texts::kChooseAvatar;
-        });
-        return dialog != nullptr;
-      },
-      5000);
-  check(opened, "double-click: the open-file dialog opens, titled for the avatar");
-  if (!opened) throw Failure("no file dialog");
+  auto open_dialog = [&](const std::string& label) {
+    double_click_at(centre_on_screen(avatar));
+    HWND found = nullptr;
+    const bool opened = wait_until(
+        [&] {
+          found = test_support::find_top_level(p.pid(), [](HWND w, const std::string& cls) {
+            char title[128] = {};
+            GetWindowTextA(w, title, sizeof title);
+            return cls == "#32770" && IsWindowVisible(w) && std::string(title) == texts::kChooseAvatar;
+          });
+          return found != nullptr;
+        },
+        5000);
+    check(opened, label + ": the open-file dialog opens, titled for the avatar");
+    if (!opened) throw Failure("no file dialog");
+    return found;
+  };
+  HWND dialog = open_dialog("double-click");
   for (int id : {0x47C, 0x480}) SetDlgItemTextA(dialog, id, bmp_path.c_str());  // the file-name field
   PostMessageA(dialog, WM_COMMAND, IDOK, 0);
   if (!wait_until([&] { return !IsWindow(dialog); }, 5000)) throw Failure("the file dialog did not take the file");
@@ -177,6 +183,16 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   check(avatar_mismatches(now, bmp.top, bmp.bottom, 0) == 0,
         "file dialog: the avatar shows the file chosen, top " + hex(now.at(27, 10)) + " bottom " + hex(now.at(27, 46)));
   close_box(box);
+
+  // The next time, the dialog starts in the folder of the file chosen last ("Look in").
+  dialog = open_dialog("second double-click");
+  char folder[MAX_PATH] = {};
+  wait_until([&] { return GetDlgItemTextA(dialog, 0x471, folder, sizeof folder) > 0; }, 2000);
+  check(std::string(folder) == "picked", "second double-click: the dialog starts in the folder last used (" +
+                                             printable(folder) + ")");
+  PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  check(wait_until([&] { return !IsWindow(dialog); }, 5000), "cancelling the dialog closes it");
+  check(!wait_until([&] { return p.message_box() != nullptr; }, 1000), "a cancelled dialog imports nothing");
   close_with_escape(p, p.main_window(), "on the main window");
   return 0;
 }
