@@ -24,6 +24,7 @@
 
 #include "actions/file_limits.h"
 #include "tests/common/jpeg_writer.h"
+#include "tests/common/webp_writer.h"
 #include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/picture_decoder.h"
 
@@ -182,22 +183,8 @@ void write_webp(const std::string& path, int side) {
 
 // An animated WebP: a side x side canvas and two 1 x 1 frames of 10 ms.
 void write_webp_animation(const std::string& path, int side) {
-  const uint8_t pixel[4] = {255, 0, 0, 255};
-  uint8_t* one = nullptr;
-  const size_t one_size = WebPEncodeLosslessRGBA(pixel, 1, 1, 4, &one);
-  const std::string vp8l(reinterpret_cast<char*>(one) + 12, one_size - 12);  // the VP8L chunk, padded
-  WebPFree(one);
-  std::string body = "WEBPVP8X";
-  put32(body, 10), body += char(0x12), put24(body, 0), put24(body, uint32_t(side - 1)), put24(body, uint32_t(side - 1));
-  body += "ANIM", put32(body, 6), put32(body, 0xFFFFFFFF), put16(body, 0);
-  for (int frame = 0; frame < 2; ++frame) {
-    body += "ANMF", put32(body, uint32_t(16 + vp8l.size()));
-    put24(body, 0), put24(body, 0), put24(body, 0), put24(body, 0), put24(body, 10), body += char(0);
-    body += vp8l;
-  }
-  std::string file = "RIFF";
-  put32(file, uint32_t(body.size()));
-  std::ofstream(path, std::ios::binary) << file << body;
+  const std::vector<uint8_t> file = test_webp::canvas_with_tiny_frames(side, 2, 10);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
 // --- measuring ----------------------------------------------------------------------------

@@ -10,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/app_window.h"
+#include "webp_writer.h"
 #include "support/host_window.h"
 #include "support/pixels.h"
 #include "support/resource_counts.h"
@@ -213,6 +215,34 @@ TEST_F(PictureBoxTest, AnimatedGifPlaysOnItsOwnThreadUntilReplaced) {
   EXPECT_EQ(thread_count(), baseline + 1);
   box_.reset();  // destroying the box ends the thread before the box is freed
   EXPECT_EQ(thread_count(), baseline);
+}
+
+// A canvas far larger than its box, playing: the player composes it and shrinks it on its
+// own thread and only hands each shown frame over, so a paint never waits for that work.
+// Figures only (how long the paints took); what is checked is that it plays meanwhile.
+TEST_F(PictureBoxTest, ALargeCanvasPlayingNeverHoldsUpAPaint) {
+  const int baseline = thread_count();
+  set(11, int32_t{1});
+  const std::vector<uint8_t> file = test_webp::canvas_with_tiny_frames(2048, 2, 10);
+  set(10, ByteSet(file.begin(), file.end()));
+  ASSERT_TRUE(box_->shows_picture());
+  pump_messages(100);
+  EXPECT_EQ(thread_count(), baseline + 1) << "the animation plays";
+  std::vector<double> ms;
+  LARGE_INTEGER frequency{}, start{}, end{};
+  QueryPerformanceFrequency(&frequency);
+  for (int i = 0; i < 40; ++i) {
+    InvalidateRect(box_->hwnd(), nullptr, FALSE);
+    QueryPerformanceCounter(&start);
+    UpdateWindow(box_->hwnd());
+    QueryPerformanceCounter(&end);
+    ms.push_back(1000.0 * double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart));
+    pump_messages(5);
+  }
+  std::sort(ms.begin(), ms.end());
+  std::printf("[ figure ] 40 paints of a 100 x 100 box while a 2048 x 2048 canvas plays at 10 ms a frame: "
+              "median %.2f ms, slowest %.2f ms\n", ms[ms.size() / 2], ms.back());
+  EXPECT_EQ(thread_count(), baseline + 1) << "still playing";
 }
 
 TEST(AvatarBox, StoredAvatarFillsItsBoxAndHideShowRepaintsTheArea) {
