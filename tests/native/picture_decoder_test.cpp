@@ -1,10 +1,15 @@
 // The one entry point of every decoder: dispatch, refusal, truncation and the kept crashers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "ui/picture/core/bmp_decoder.h"
+#include "ui/picture/core/decode_cancel.h"
+#include "ui/picture/core/gif_decoder.h"
+#include "ui/picture/core/pcx_decoder.h"
 #include "ui/picture/core/picture_decoder.h"
 
 #include "tests/native/picture_reference.h"
@@ -16,6 +21,33 @@ using namespace test;
 
 // Data that ends before the first image is complete is not a picture, whatever the
 // format; data that ends after it (a missing end marker, trailer or padding) is.
+// The decoders of this program's own stop between rows (GIF: between sub-blocks) once the
+// import that wants the picture is called off; the same bytes decode when nobody calls off.
+TEST(PictureDecoder, OwnDecodersStopWhenTheImportIsCalledOff) {
+  struct Case {
+    const char* name;
+    DecodeError (*decode)(const uint8_t*, size_t, Image&);
+  };
+  const Case cases[] = {
+      {"bmp/bpp24.bmp", decode_bmp},
+      {"pcx/colour256.pcx", decode_pcx},
+      {"gif/fire.gif", [](const uint8_t* d, size_t n, Image& out) {
+         bool animated = false;
+         return decode_gif_still(d, n, out, animated);
+       }},
+  };
+  for (const Case& c : cases) {
+    const Bytes file = read_file(c.name);
+    std::atomic<bool> called_off{true};
+    CancelScope scope(called_off);
+    Image image;
+    EXPECT_NE(c.decode(file.data(), file.size(), image), DecodeError::None) << c.name;
+    EXPECT_TRUE(image.empty()) << c.name;
+    called_off = false;
+    EXPECT_EQ(c.decode(file.data(), file.size(), image), DecodeError::None) << c.name;
+  }
+}
+
 TEST(PictureDecoder, TruncatedPicturesAreNotDecoded) {
   struct Case {
     const char* file;

@@ -8,6 +8,7 @@
 
 #include "ui/picture/core/bitmap_info.h"
 #include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
@@ -102,6 +103,10 @@ DecodeError decode_bmp(const uint8_t* data, size_t size, Image& out) {
     return e;
   const uint8_t* pixels = data + pixel_offset;
   for (int32_t y = 0; y < out.height; ++y) {
+    if (decode_called_off()) {
+      out = Image();
+      return DecodeError::Unreadable;
+    }
     const int64_t src_row = top_down ? y : out.height - 1 - y;
     convert_row(pixels + src_row * src_stride, bpp, out.width, palette, out.row(y));
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
@@ -228,6 +229,7 @@ bool GifDecoder::decode_lzw(int min_code_size) {
   }
 
   for (;;) {
+    if (decode_called_off()) return false;  // the import that wanted it was called off
     const uint8_t block_length = r_.u8();
     const uint8_t* block = r_.bytes(block_length);
     if (!r_.ok()) return false;

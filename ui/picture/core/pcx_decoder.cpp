@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
@@ -96,6 +97,10 @@ DecodeError decode_pcx(const uint8_t* data, size_t size, Image& out) {
   }
   r.seek(kHeaderSize);
   for (int32_t y = 0; y < out.height; ++y) {
+    if (decode_called_off()) {
+      out = Image();
+      return DecodeError::Unreadable;
+    }
     uint8_t* row = out.row(y);
     if (!decode_scan_line(r, direct ? row : line.get(), bytes_per_line)) {
       out = Image();

@@ -98,7 +98,8 @@ DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation
   const DecodeError e = decode ? decode(data, size, target, out) : DecodeError::Unsupported;
   if (e != DecodeError::None) {
     out = DecodedPicture();
-    return e;
+    // A decoder that gave up because its import was called off: nobody wants the answer.
+    return decode_called_off() ? DecodeError::Unreadable : e;
   }
   out.kind = kind;
   out.animated = out.animated && play_animation;
