@@ -137,7 +137,9 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   check(wait_until([&] { return popup_menu(p.pid()) != nullptr; }, 3000), "right-click: the avatar's menu opens");
   press_keys({}, VK_ESCAPE);
   check(wait_until([&] { return popup_menu(p.pid()) == nullptr; }, 2000), "Esc closes the avatar's menu");
-  check(p.message_box() == nullptr && capture_window(avatar) == before, "a closed menu changes nothing");
+  // The area the menu lay over is painted again a moment later (slowly in an emulated machine).
+  const bool unchanged = wait_until([&] { return capture_window(avatar) == before; }, 5000);
+  check(p.message_box() == nullptr && unchanged, "a closed menu changes nothing");
   set_clipboard({{png_format, png_bytes}});
   right_click_at(centre_on_screen(avatar));
   if (!wait_until([&] { return popup_menu(p.pid()) != nullptr; }, 3000)) throw Failure("the avatar's menu did not open");
