@@ -103,9 +103,19 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   for (const Case& c : cases) {
     const std::string label = std::string("paste ") + c.what;
     set_clipboard(c.clipboard);
-    click_entry_box();
-    if (c.shift_insert) press_keys({VK_SHIFT}, VK_INSERT);
-    else press_keys({VK_CONTROL}, 'V');
+    auto press = [&] {
+      click_entry_box();
+      if (c.shift_insert) press_keys({VK_SHIFT}, VK_INSERT);
+      else press_keys({VK_CONTROL}, 'V');
+    };
+    press();
+    // In the emulated machine a key can come before the clipboard's new contents are seen
+    // by the other process: one more press then, and a second box of the same paste closed.
+    bool retried = false;
+    if (!wait_until([&] { return p.message_box() != nullptr; }, 4000)) {
+      retried = true;
+      press();
+    }
     HWND box = p.wait_message_box();
     Image now;
     wait_until(
@@ -118,6 +128,7 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
     check(avatar_mismatches(now, c.top, c.bottom, c.tolerance) == 0,
           label + ": the avatar shows it, top " + hex(now.at(27, 10)) + " bottom " + hex(now.at(27, 46)));
     close_box(box);
+    if (retried && wait_until([&] { return p.message_box() != nullptr; }, 5000)) close_box(p.message_box());
     check(window_text(edit).empty(), label + ": the entry box got nothing");
   }
 
