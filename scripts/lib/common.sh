@@ -176,3 +176,13 @@ kestrune_long_step() {
   wait "$pid" || rc=$?
   kestrune_step_ended "$name" "$rc" "$log" "$limit" "$@"
 }
+
+# kestrune_say_held_back: one line per library whose newest listed version could not be
+# downloaded (recorded by scripts/build-deps during the set-up), once per command.
+kestrune_say_held_back() {
+  local file=$KESTRUNE_CACHE/deps-held-back package built listed reason
+  [ -s "$file" ] || return 0
+  sort -u -k1,1 "$file" | while read -r package built listed reason; do
+    echo "[deps] held back: $package $built built, $listed listed: $reason (README: Libraries held back)"
+  done
+}
