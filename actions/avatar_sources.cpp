@@ -13,6 +13,7 @@
 #include "actions/avatar_sources.h"
 #include "actions/handlers.h"
 #include "app/wide_text.h"
+#include "ui/clipboard_session.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
 #include "ui/keyboard_rules.h"
@@ -35,14 +36,13 @@ std::wstring g_last_folder;
 }  // namespace
 
 void paste_avatar() {
-  // Another program may hold the clipboard open for a moment.
-  bool open = false;
-  for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(main_window()) != FALSE); ++attempt) Sleep(10);
-  if (!open) return;
   // Copied now, while the clipboard is open: a file list as a drop's, else the picture data.
   DroppedItems items;
-  copy_clipboard_picture(items);
-  CloseClipboard();
+  {
+    ClipboardSession clipboard(main_window());
+    if (!clipboard.is_open()) return;
+    copy_clipboard_picture(items);
+  }
   if (items.paths.empty() && items.copied == DroppedItems::Copied::None) return;
   import_dropped_avatar(std::move(items));
 }

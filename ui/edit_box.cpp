@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "ui/clipboard_session.h"
+#include "ui/control_numbers.h"
 #include "ui/fonts.h"
 #include "ui/keyboard_rules.h"
-#include "ui/control_numbers.h"
+#include "ui/win32_handles.h"
 
 namespace kestrune {
 
@@ -16,6 +18,30 @@ int minimum_edit_height(HWND edit) {
   SIZE size{};
   GetTextExtentPoint32A(dc.get(), "\xCE\xE2" /* 吴 */, 2, &size);
   return size.cy + 2 * GetSystemMetrics(SM_CYEDGE);
+}
+
+// The clipboard's text as a single-line box pastes it: up to the first line break.
+// Read through a session that waits for another program to close the clipboard; the
+// system box gives up at once and the paste is silently lost.
+void paste_text(HWND edit) {
+  std::wstring text;
+  {
+    ClipboardSession clipboard(edit);
+    if (!clipboard.is_open()) return;
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (!data) return;
+    GlobalLockGuard locked(data);
+    if (!locked.get()) return;
+    const size_t capacity = GlobalSize(data) / sizeof(wchar_t);
+    const auto* chars = static_cast<const wchar_t*>(locked.get());
+    size_t length = 0;
+    while (length < capacity && chars[length] != L'\0') ++length;
+    text.assign(chars, length);
+  }
+  const size_t line_end = text.find_first_of(L"\r\n");
+  if (line_end != std::wstring::npos) text.resize(line_end);
+  // The box's own limit still applies, and the paste can be undone.
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 }  // namespace
 
@@ -49,6 +75,10 @@ LRESULT EditBox::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CHAR && row_.filter == InputFilter::Integer &&
       !integer_filter_accepts(static_cast<unsigned int>(wp)))
     return 0;
+  if (msg == WM_PASTE) {
+    paste_text(hwnd_);
+    return 0;
+  }
   return default_handling(msg, wp, lp);
 }
 

@@ -10,6 +10,7 @@ list(APPEND CORE_SOURCES
 list(APPEND WIN32_SOURCES
   ui/busy_cursor.cpp
   ui/button.cpp
+  ui/clipboard_session.cpp
   ui/control.cpp
   ui/control_factory.cpp
   ui/control_properties.cpp
