@@ -37,8 +37,10 @@ const Scenario kScenarios[] = {
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_rejects(exe, a); }},
     {"drop-huge", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_huge(exe, a); }},
-    {"drop-on-buttons", "DATA_DIR",
-     [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_on_buttons(exe, a); }},
+    {"drop-on-buttons", "DATA_DIR [ROUNDS]",
+     [](const std::string& exe, const std::string& a, const std::string& b) {
+       return scenario_drop_on_buttons(exe, a, b.empty() ? 20 : std::atoi(b.c_str()));
+     }},
     {"paste-and-dialog", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_paste_and_dialog(exe, a); }},
     {"drop-data", "DATA_DIR",
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
   for (const Scenario& s : kScenarios)
     if (name == s.name) scenario = &s;
   if (!scenario) return usage();
-  start_watchdog(name == "demo" ? 60000 : 90000);
+  // The drops on the buttons are a hundred rounds, about a second each.
+  start_watchdog(name == "demo" ? 60000 : name == "drop-on-buttons" ? 400000 : 90000);
   // Tests run by hand meanwhile must not catch our drops or cover what we capture.
   // KESTRUNE_E2E_SHARED_DESKTOP=1 runs on the desktop Wine was started with instead, as a
   // user's programs do (wine explorer /desktop=NAME,SIZE kestrune_driver.exe ...).

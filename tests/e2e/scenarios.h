@@ -16,7 +16,7 @@ int scenario_drop_images(const std::string& exe, const std::string& data);
 int scenario_drop_formats(const std::string& exe, const std::string& data);
 int scenario_drop_rejects(const std::string& exe, const std::string& data);
 int scenario_drop_huge(const std::string& exe, const std::string& data);
-int scenario_drop_on_buttons(const std::string& exe, const std::string& data);
+int scenario_drop_on_buttons(const std::string& exe, const std::string& data, int rounds);
 int scenario_closing(const std::string& exe, const std::string& data);
 int scenario_wide_names(const std::string& exe, const std::string& data);
 int scenario_drop_data(const std::string& exe, const std::string& data);

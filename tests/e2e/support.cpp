@@ -281,9 +281,13 @@ HWND Program::wait_message_box(DWORD ms) const {
       },
       ms);
   if (!box) throw Failure(running() ? "no message box appeared" : "the program ended unexpectedly");
-  // The box is visible before its static text is set on some systems: let it settle.
-  wait_until([&] { return GetDlgItem(box, 0xFFFF) != nullptr; }, 2000);
-  Sleep(50);
+  // The box is visible before its static text is set on some systems: wait for the text.
+  wait_until(
+      [&] {
+        HWND text = GetDlgItem(box, 0xFFFF);
+        return text && GetWindowTextLengthA(text) > 0;
+      },
+      5000);
   return box;
 }
 

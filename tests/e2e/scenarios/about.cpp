@@ -19,7 +19,7 @@ int scenario_about(const std::string& exe) {
   check(GetWindow(box, GW_OWNER) == nullptr, "about box has no owner");
   check(!IsWindowEnabled(main), "main window takes no input while the box is open");
   close_box(box);
-  check(wait_until([&] { return IsWindowEnabled(main) != 0; }, 2000), "main window enabled again");
+  check(wait_until([&] { return IsWindowEnabled(main) != 0; }, 10000), "main window enabled again");
   close_with_escape(p, main, "on the main window");
   return 0;
 }

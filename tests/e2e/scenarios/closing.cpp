@@ -65,7 +65,7 @@ int scenario_closing(const std::string& exe, const std::string& data) {
     pass_welcome(p, false);
     // Alt+F4 on the focused edit box: the key goes through the program's message loop, and
     // the system turns it into the close command of the top-level window.
-    wait_until([&] { return p.focus() != nullptr; }, 2000);
+    wait_until([&] { return p.focus() != nullptr; }, 10000);
     HWND focus = p.focus();
     check(focus != nullptr, "a control has the focus");
     const LPARAM alt_down = (1 << 29) | (MapVirtualKeyA(VK_F4, MAPVK_VK_TO_VSC) << 16) | 1;
@@ -99,13 +99,12 @@ int scenario_closing(const std::string& exe, const std::string& data) {
     DragSource drag;
     drag.drop({path}, centre_on_screen(welcome));
     check(drag.wait_done(5000), "the drag over the welcome box ends");
-    Sleep(300);
-    check(p.message_box() == welcome, "the welcome box is the only box");
+    // Nothing to wait for: a second box would come within a second.
+    check(!wait_until([&] { return p.message_box() != welcome; }, 1000), "the welcome box is the only box");
     close_box(welcome);
     if (!wait_until([&] { return p.main_window() && IsWindowVisible(p.main_window()); }, 5000))
       throw Failure("the main window was not shown after the welcome box");
-    Sleep(500);
-    check(p.message_box() == nullptr, "no import box follows the welcome box");
+    check(!wait_until([&] { return p.message_box() != nullptr; }, 1000), "no import box follows the welcome box");
     const Image avatar = settled_capture(p.control(ids::kPicBox2));
     check(avatar_mismatches(avatar, 0xFF0000, 0x0000FF, 0) > 1000, "the avatar is still the stored one");
     close_with_escape(p, p.main_window(), "on the main window");

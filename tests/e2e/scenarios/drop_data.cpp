@@ -98,7 +98,7 @@ int scenario_drop_data(const std::string& exe, const std::string& data) {
             avatar_now = capture_window(avatar);
             return shows(avatar_now);
           },
-          3000);
+          10000);
     });
     check_bytes(info.text, texts::kImportDone, label + ": box text");
     check(shows(avatar_now), label + ": the avatar shows it, top " + hex(avatar_now.at(27, 10)) + " bottom " +

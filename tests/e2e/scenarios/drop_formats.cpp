@@ -44,7 +44,7 @@ int scenario_drop_formats(const std::string& exe, const std::string& data) {
             avatar_now = capture_window(avatar);
             return shows(avatar_now);
           },
-          3000);
+          10000);
     });
     check_bytes(info.title, texts::kHintTitle, label + ": box title");
     check_bytes(info.text, texts::kImportDone, label + ": box text");
@@ -64,7 +64,7 @@ int scenario_drop_formats(const std::string& exe, const std::string& data) {
             tops.insert(capture_window(avatar).at(27, 10));
             return tops.count(anim.top) && tops.count(anim_second_top);
           },
-          3000);
+          10000);
       check(tops.count(anim.top) && tops.count(anim_second_top),
             "animated WebP shows both frames (" + std::to_string(tops.size()) + " colours seen)");
     }

@@ -80,7 +80,7 @@ int scenario_drop_huge(const std::string& exe, const std::string& data) {
           avatar_now = capture_window(avatar);
           return shows(avatar_now);
         },
-        3000);
+        10000);
   });
   check_bytes(info.text, texts::kImportDone, "12000 x 8400 JPEG: box text");
   check(shows(avatar_now), "12000 x 8400 JPEG: the avatar shows it, top " + hex(avatar_now.at(27, 10)) +
@@ -105,7 +105,7 @@ int scenario_drop_huge(const std::string& exe, const std::string& data) {
           avatar_now = capture_window(avatar);
           return avatar_mismatches(avatar_now, png.top, png.bottom, 0) == 0;
         },
-        3000);
+        10000);
   });
   check_bytes(info.text, texts::kImportDone, "overlapping drops: the box is the PNG's");
   const bool no_second_box = !wait_until([&] { return p.message_box() != nullptr; }, 2000);

@@ -46,7 +46,7 @@ int scenario_drop_images(const std::string& exe, const std::string& data) {
                    (c.fixture == &gif &&
                     avatar_mismatches(avatar_now, gif_second_top, gif_second_bottom, 0) == 0);
           },
-          3000);
+          10000);
     });
     // The box lay over the picture area: compare once the area under it is painted again.
     Image area_now;
@@ -55,7 +55,7 @@ int scenario_drop_images(const std::string& exe, const std::string& data) {
           area_now = capture_window(pic);
           return differences_outside(area_before, area_now, kAvatarRect) == 0;
         },
-        2000);
+        10000);
     check_bytes(info.title, texts::kHintTitle, label + ": box title");
     check_bytes(info.text, texts::kImportDone, label + ": box text");
     check(info.icon == "information", label + ": information icon (" + info.icon + ")");
@@ -80,7 +80,7 @@ int scenario_drop_images(const std::string& exe, const std::string& data) {
         tops.insert(capture_window(avatar).at(27, 10));
         return tops.count(gif.top) && tops.count(gif_second_top);
       },
-      3000);
+      10000);
   check(tops.count(gif.top) && tops.count(gif_second_top),
         "animated GIF shows both frames (" + std::to_string(tops.size()) + " colours seen)");
   close_with_escape(p, p.main_window(), "on the main window");

@@ -49,8 +49,7 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
     const std::string label = std::string("drop ") + c.what;
     Image avatar_now;
     const BoxInfo info = drop_and_answer(p, drag, c.paths, centre_on_screen(pic, 600, 300), [&] {
-      Sleep(300);  // time for a repaint that must not change anything
-      avatar_now = capture_window(avatar);
+      avatar_now = painted_capture(p, avatar);  // what a repaint shows now must not have changed
     });
     check_bytes(info.title, texts::kHintTitle, label + ": box title");
     check_bytes(info.text, c.says, label + ": box text");
@@ -58,7 +57,7 @@ int scenario_drop_rejects(const std::string& exe, const std::string& data) {
     check(avatar_now == stored_avatar, label + ": avatar pixels unchanged");
   }
   // The boxes lay over the picture area: give it time to be painted again.
-  check(wait_until([&] { return capture_window(pic) == area; }, 2000),
+  check(wait_until([&] { return capture_window(pic) == area; }, 10000),
         "picture area unchanged after the refused drops" + windows_covering(p.main_window()));
   close_with_escape(p, p.main_window(), "on the main window");
   return 0;

@@ -34,7 +34,7 @@ int scenario_missing_gdiplus(const std::string& exe, const std::string& stand_in
       },
       10000);
   if (!box) throw Failure("no error box appeared");
-  Sleep(50);
+  box = p.wait_message_box();  // once its text is set
   window_seen = window_seen || p.main_window() != nullptr;
   const BoxInfo info = read_box(box);
   check_bytes(info.title, texts::kErrorTitle, "error box title");

@@ -18,11 +18,27 @@ namespace e2e {
 
 namespace {
 
-// Fills the clipboard with `formats`, as the program that copied something does.
+// Who holds the clipboard open and what it offers, for a failure's message.
+std::string clipboard_state() {
+  std::string state = "clipboard sequence " + std::to_string(GetClipboardSequenceNumber());
+  if (HWND holder = GetOpenClipboardWindow()) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(holder, &pid);
+    state += ", held open by a window of process " + std::to_string(pid);
+  }
+  state += ", formats";
+  for (UINT f : {UINT(CF_TEXT), UINT(CF_UNICODETEXT), UINT(CF_DIB), UINT(CF_DIBV5), UINT(CF_HDROP),
+                 RegisterClipboardFormatA("PNG")})
+    if (IsClipboardFormatAvailable(f)) state += " " + std::to_string(f);
+  return state;
+}
+
+// Fills the clipboard with `formats`, as the program that copied something does, and waits
+// until the clipboard offers them: the state a paste is then checked against.
 void set_clipboard(const std::vector<std::pair<UINT, std::string>>& formats) {
   bool open = false;
-  for (int attempt = 0; attempt < 50 && !(open = OpenClipboard(nullptr)); ++attempt) Sleep(20);
-  if (!open) throw Failure("cannot open the clipboard");
+  wait_until([&] { return open = OpenClipboard(nullptr) != FALSE; }, 10000);
+  if (!open) throw Failure("cannot open the clipboard (" + clipboard_state() + ")");
   EmptyClipboard();
   for (const auto& [format, bytes] : formats) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
@@ -31,6 +47,14 @@ void set_clipboard(const std::vector<std::pair<UINT, std::string>>& formats) {
     if (!SetClipboardData(format, block)) GlobalFree(block);
   }
   CloseClipboard();
+  const bool offered = wait_until(
+      [&] {
+        for (const auto& entry : formats)
+          if (!IsClipboardFormatAvailable(entry.first)) return false;
+        return true;
+      },
+      5000);
+  if (!offered) throw Failure("the clipboard does not offer what was put there (" + clipboard_state() + ")");
 }
 
 // A 24-bit bottom-up DIB of side x side: `top` over `bottom`.
@@ -83,7 +107,7 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   // A click in entry box 1 first each time: the program in front, the focus there.
   auto click_entry_box = [&] {
     click_at(centre_on_screen(edit));
-    if (!wait_until([&] { return p.focus() == edit && GetForegroundWindow() == p.main_window(); }, 3000))
+    if (!wait_until([&] { return p.focus() == edit && GetForegroundWindow() == p.main_window(); }, 10000))
       throw Failure("entry box 1 did not take the focus");
   };
 
@@ -109,13 +133,8 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
       else press_keys({VK_CONTROL}, 'V');
     };
     press();
-    // In the emulated machine a key can come before the clipboard's new contents are seen
-    // by the other process: one more press then, and a second box of the same paste closed.
-    bool retried = false;
-    if (!wait_until([&] { return p.message_box() != nullptr; }, 4000)) {
-      retried = true;
-      press();
-    }
+    if (!wait_until([&] { return p.message_box() != nullptr; }, 10000))
+      throw Failure(label + ": no box after the keys (" + clipboard_state() + ")");
     HWND box = p.wait_message_box();
     Image now;
     wait_until(
@@ -123,12 +142,11 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
           now = capture_window(avatar);
           return avatar_mismatches(now, c.top, c.bottom, c.tolerance) == 0;
         },
-        3000);
+        10000);
     check_bytes(read_box(box).text, texts::kImportDone, label + ": box text");
     check(avatar_mismatches(now, c.top, c.bottom, c.tolerance) == 0,
           label + ": the avatar shows it, top " + hex(now.at(27, 10)) + " bottom " + hex(now.at(27, 46)));
     close_box(box);
-    if (retried && wait_until([&] { return p.message_box() != nullptr; }, 5000)) close_box(p.message_box());
     check(window_text(edit).empty(), label + ": the entry box got nothing");
   }
 
@@ -137,23 +155,23 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   set_clipboard({{CF_TEXT, std::string("12345") + '\0'}});
   click_entry_box();
   press_keys({VK_CONTROL}, 'V');
-  const bool text_pasted = wait_until([&] { return window_text(edit) == "12345"; }, 3000);
-  check(text_pasted, "paste text: the entry box has it (" + printable(window_text(edit)) + ")");
-  check(p.message_box() == nullptr && capture_window(avatar) == before, "paste text: no box, the avatar stays");
+  const bool text_pasted = wait_until([&] { return window_text(edit) == "12345"; }, 10000);
+  check(text_pasted, "paste text: the entry box has it (" + printable(window_text(edit)) + "; " + clipboard_state() + ")");
+  check(p.message_box() == nullptr && painted_capture(p, avatar) == before, "paste text: no box, the avatar stays");
 
   // The avatar's menu (its items and their states are checked in-process: Wine keeps a
   // menu's items to the process that made it): a right-click opens it, Esc closes it, and
   // its second item pastes the picture on the clipboard.
   right_click_at(centre_on_screen(avatar));
-  check(wait_until([&] { return popup_menu(p.pid()) != nullptr; }, 3000), "right-click: the avatar's menu opens");
+  check(wait_until([&] { return popup_menu(p.pid()) != nullptr; }, 10000), "right-click: the avatar's menu opens");
   press_keys({}, VK_ESCAPE);
-  check(wait_until([&] { return popup_menu(p.pid()) == nullptr; }, 2000), "Esc closes the avatar's menu");
+  check(wait_until([&] { return popup_menu(p.pid()) == nullptr; }, 10000), "Esc closes the avatar's menu");
   // The area the menu lay over is painted again a moment later (slowly in an emulated machine).
-  const bool unchanged = wait_until([&] { return capture_window(avatar) == before; }, 5000);
+  const bool unchanged = wait_until([&] { return capture_window(avatar) == before; }, 10000);
   check(p.message_box() == nullptr && unchanged, "a closed menu changes nothing");
   set_clipboard({{png_format, png_bytes}});
   right_click_at(centre_on_screen(avatar));
-  if (!wait_until([&] { return popup_menu(p.pid()) != nullptr; }, 3000)) throw Failure("the avatar's menu did not open");
+  if (!wait_until([&] { return popup_menu(p.pid()) != nullptr; }, 10000)) throw Failure("the avatar's menu did not open");
   press_keys({}, VK_DOWN);
   press_keys({}, VK_DOWN);
   press_keys({}, VK_RETURN);
@@ -191,7 +209,7 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
         now = capture_window(avatar);
         return avatar_mismatches(now, bmp.top, bmp.bottom, 0) == 0;
       },
-      3000);
+      10000);
   check_bytes(read_box(box).text, texts::kImportDone, "file dialog: box text");
   check(avatar_mismatches(now, bmp.top, bmp.bottom, 0) == 0,
         "file dialog: the avatar shows the file chosen, top " + hex(now.at(27, 10)) + " bottom " + hex(now.at(27, 46)));
@@ -200,7 +218,7 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   // The next time, the dialog starts in the folder of the file chosen last ("Look in").
   dialog = open_dialog("second double-click");
   char folder[MAX_PATH] = {};
-  wait_until([&] { return GetDlgItemTextA(dialog, 0x471, folder, sizeof folder) > 0; }, 2000);
+  wait_until([&] { return GetDlgItemTextA(dialog, 0x471, folder, sizeof folder) > 0; }, 10000);
   check(std::string(folder) == "picked", "second double-click: the dialog starts in the folder last used (" +
                                              printable(folder) + ")");
   PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);

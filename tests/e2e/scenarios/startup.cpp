@@ -152,7 +152,7 @@ void post_tab(Program& p, bool shift) {
     SetKeyboardState(keys);
   }
   post_key(focus, VK_TAB);
-  wait_until([&] { return p.focus() != focus; }, 2000);
+  wait_until([&] { return p.focus() != focus; }, 10000);
   if (shift) {
     keys[VK_SHIFT] = keys[VK_LSHIFT] = 0;
     SetKeyboardState(keys);

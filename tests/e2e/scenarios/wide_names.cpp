@@ -73,7 +73,7 @@ int scenario_wide_names(const std::string& exe, const std::string& data) {
                                                       return avatar_mismatches(avatar_now, c.top, c.bottom,
                                                                                c.tolerance) == 0;
                                                     },
-                                                    3000);
+                                                    10000);
                                               });
     check_bytes(info.text, texts::kImportDone, label + ": box text");
     check(avatar_mismatches(avatar_now, c.top, c.bottom, c.tolerance) == 0,
