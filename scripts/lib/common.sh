@@ -16,6 +16,7 @@ if [ -n "${KESTRUNE_ZH_LOCALE:-}" ]; then export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.U
 kestrune_restart_after_setup() {
   if [ -z "${KESTRUNE_ZH_LOCALE:-}" ] && locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
     echo "== the zh_CN.UTF-8 locale is new: starting $(basename "$1") again to use it"
+    export KESTRUNE_RESTARTED=1
     exec "$@"
   fi
 }
