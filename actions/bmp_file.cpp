@@ -1,5 +1,9 @@
 #include "actions/bmp_file.h"
 
+#include <cstdlib>
+
+#include "ui/picture/core/byte_reader.h"
+
 namespace kestrune {
 
 namespace {
@@ -30,6 +34,32 @@ std::array<uint8_t, kBmpFileHeaderSize> bmp_file_header(uint32_t block_size, uin
   put(h, 2, block_size + kBmpFileHeaderSize, 4);
   put(h, 10, static_cast<uint32_t>(kBmpFileHeaderSize) + header_size + 4 * colours, 4);
   return h;
+}
+
+bool bmp_file_rows(const uint8_t* file, size_t size, BgrRows& rows) {
+  rows = BgrRows();
+  ByteReader r(file, size);
+  if (r.u8() != 'B' || r.u8() != 'M') return false;
+  r.skip(8);  // file size, reserved
+  const uint32_t rows_at = r.u32le();
+  const uint32_t header_size = r.u32le();
+  const int32_t width = r.i32le(), height = r.i32le();
+  r.u16le();  // planes
+  const uint16_t bits = r.u16le();
+  const uint32_t compression = r.u32le();
+  if (!r.ok() || header_size < kBmpInfoHeaderSize || bits != 24 || compression != 0) return false;
+  if (width <= 0 || height == 0 || height == INT32_MIN) return false;
+  const uint64_t stride = bmp_row_stride(static_cast<uint32_t>(width));
+  const uint64_t count = static_cast<uint64_t>(std::llabs(int64_t{height}));
+  r.seek(rows_at);
+  const uint8_t* first = r.bytes(stride * count);  // at most 2^31 rows of 2^31 * 3 bytes: no overflow
+  if (!first) return false;
+  rows.first = first;
+  rows.width = width;
+  rows.height = static_cast<int32_t>(count);
+  rows.stride = static_cast<size_t>(stride);
+  rows.bottom_up = height > 0;
+  return true;
 }
 
 }  // namespace kestrune

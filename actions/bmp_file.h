@@ -19,4 +19,24 @@ std::array<uint8_t, kBmpInfoHeaderSize> bmp_info_header(int32_t width, int32_t h
 std::array<uint8_t, kBmpFileHeaderSize> bmp_file_header(uint32_t block_size, uint32_t header_size,
                                                         uint16_t bits_per_pixel);
 
+// 24-bit pixel rows as a BMP holds them (blue, green, red), `stride` bytes apart. Borrowed:
+// the bytes belong to whoever made the view.
+struct BgrRows {
+  const uint8_t* first = nullptr;  // the first row in memory
+  int32_t width = 0;
+  int32_t height = 0;
+  size_t stride = 0;
+  bool bottom_up = false;  // the first row in memory is the picture's bottom row
+
+  const uint8_t* row(int32_t y) const {
+    const int32_t at = bottom_up ? height - 1 - y : y;
+    return first + static_cast<size_t>(at) * stride;
+  }
+};
+
+// The rows of a 24-bit BMP file such as the saved picture (plain 24-bit rows after a
+// header of 40 bytes or more, bottom-up or top-down), read with bounds checks. False when
+// the bytes are not such a file or end before its last row.
+bool bmp_file_rows(const uint8_t* file, size_t size, BgrRows& rows);
+
 }  // namespace kestrune

@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   actions/bmp_file.cpp
   actions/import_outcome.cpp
   actions/join_texts.cpp
+  actions/png_file.cpp
 )
 list(APPEND WIN32_SOURCES
   actions/about.cpp
