@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/common/png_writer.h"
 #include "tests/native/memory/program_policy.h"
 #include "tests/native/picture_reference.h"
 #include "ui/picture/core/picture_decoder.h"
@@ -69,6 +70,34 @@ TEST(HostilePictures, AreRefusedOrShown) {
     const Bytes file = read_file(c.name);
     DecodedPicture picture;
     EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture, kAvatar), c.expected) << c.name;
+  }
+}
+
+// Compressed texts before the image data (each inflates to libpng's 8 MB limit for one
+// chunk) and image data that goes on for 256 MiB after the last row: shown with 32 MB to
+// spare, the texts never inflated and the extra data not inflated to its end.
+TEST(HostilePictures, PngChunksAndDataTheDecodeDoesNotUseCostLittle) {
+  const Bytes rows = test_png::raw_rows(16, 16, 32, false);
+  Bytes text = {'k', 0, 0};
+  const Bytes bomb = test_png::zlib_stream({}, {7990000, 0, true});
+  text.insert(text.end(), bomb.begin(), bomb.end());
+  Bytes texts;
+  for (const char* type : {"zTXt", "iTXt", "iCCP"})
+    for (int i = 0; i < 100; ++i) {
+      const Bytes c = test_png::chunk(type, text);
+      texts.insert(texts.end(), c.begin(), c.end());
+    }
+  const Bytes files[] = {
+      test_png::file(16, 16, 8, 6, false, texts, test_png::zlib_stream(rows)),
+      test_png::file(16, 16, 8, 6, false, {}, test_png::zlib_stream(rows, {uint64_t{256} << 20, 0, true})),
+  };
+  for (const Bytes& file : files) {
+    limit_address_space(address_space_in_use() + (uint64_t{32} << 20));
+    DecodedPicture picture;
+    const DecodeError e = decode_picture(file.data(), file.size(), true, picture, kAvatar);
+    limit_address_space(kThirtyTwoBitAddressSpace);
+    EXPECT_EQ(e, DecodeError::None) << file.size();
+    EXPECT_EQ(picture.image.width, 16) << file.size();
   }
 }
 
