@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/common/jpeg_writer.h"
 #include "tests/common/png_writer.h"
 #include "tests/native/memory/program_policy.h"
 #include "tests/native/picture_reference.h"
@@ -99,6 +100,25 @@ TEST(HostilePictures, PngChunksAndDataTheDecodeDoesNotUseCostLittle) {
     EXPECT_EQ(e, DecodeError::None) << file.size();
     EXPECT_EQ(picture.image.width, 16) << file.size();
   }
+}
+
+// 64 MiB of APP1 segments (XMP, say) around a small picture: shown with 32 MB to spare, the
+// segments passed over rather than kept.
+TEST(HostilePictures, ApplicationSegmentsAreNotKept) {
+  const Bytes jpeg = test_jpeg::encode(16, 16, 90, test_jpeg::Scans::Baseline, [](unsigned y, uint8_t* rgb) {
+    for (int x = 0; x < 48; ++x) rgb[x] = uint8_t(x * 5 + y);
+  });
+  Bytes segment(65537, 'x');
+  segment[0] = 0xFF, segment[1] = 0xE1, segment[2] = 0xFF, segment[3] = 0xFF;
+  Bytes file(jpeg.begin(), jpeg.begin() + 2);
+  for (int i = 0; i < 1024; ++i) file.insert(file.end(), segment.begin(), segment.end());
+  file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+  limit_address_space(address_space_in_use() + (uint64_t{32} << 20));
+  DecodedPicture picture;
+  const DecodeError e = decode_picture(file.data(), file.size(), true, picture, kAvatar);
+  limit_address_space(kThirtyTwoBitAddressSpace);
+  EXPECT_EQ(e, DecodeError::None);
+  EXPECT_EQ(picture.image.width, 16);
 }
 
 // With the address space held to what is in use plus a margin, decodes run out of memory
