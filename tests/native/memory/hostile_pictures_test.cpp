@@ -11,6 +11,7 @@
 #include "tests/common/png_writer.h"
 #include "tests/native/memory/program_policy.h"
 #include "tests/native/picture_reference.h"
+#include "tests/reference/gif_writer.h"
 #include "ui/picture/core/picture_decoder.h"
 
 namespace kestrune {
@@ -119,6 +120,21 @@ TEST(HostilePictures, ApplicationSegmentsAreNotKept) {
   limit_address_space(kThirtyTwoBitAddressSpace);
   EXPECT_EQ(e, DecodeError::None);
   EXPECT_EQ(picture.image.width, 16);
+}
+
+// A GIF frame of 65535 x 65535 in 3 MB on a small screen: shown with 32 MB to spare, only
+// the part on the screen held.
+TEST(HostilePictures, GifFramesAreHeldOnlyWhereTheScreenIs) {
+  for (const auto& [width, height] : {std::pair<uint16_t, uint16_t>{2, 2}, {1, 65535}, {65535, 1}}) {
+    const Bytes file =
+        test_support::GifWriter(width, height, {0xFF0000}).zero_image(0, 0, 65535, 65535).raw({0x3B}).bytes();
+    limit_address_space(address_space_in_use() + (uint64_t{32} << 20));
+    DecodedPicture picture;
+    const DecodeError e = decode_picture(file.data(), file.size(), true, picture, kAvatar);
+    limit_address_space(kThirtyTwoBitAddressSpace);
+    EXPECT_EQ(e, DecodeError::None) << width << "x" << height;
+    EXPECT_EQ(picture.image.width, width);
+  }
 }
 
 // With the address space held to what is in use plus a margin, decodes run out of memory
