@@ -19,6 +19,11 @@ using RowFiller = std::function<void(unsigned y, uint8_t* rgb)>;
 
 std::vector<uint8_t> encode(int width, int height, int quality, Scans scans, const RowFiller& fill);
 
+// A colour file of exactly `scans` scans (1 to 2,090): DC, then every AC coefficient of
+// each component alone, each sent from bit 10 down bit by bit. A valid progression of more
+// scans than any real encoder writes; coefficients left out stay 0.
+std::vector<uint8_t> encode_progressive(int width, int height, int scans, const RowFiller& fill);
+
 // Where each scan's SOS marker begins.
 std::vector<size_t> scan_starts(const std::vector<uint8_t>& file);
 

@@ -16,6 +16,7 @@
 
 #include "ui/picture/core/gif_animation.h"
 #include "ui/picture/core/gif_decoder.h"
+#include "ui/picture/core/picture_decoder.h"
 #include "tests/native/picture_reference.h"
 #include "tests/reference/gif_writer.h"
 #include "tests/reference/giflib_memory.h"
@@ -145,7 +146,7 @@ const struct {
 } kGifFiles[] = {
     {"gif/treescap.gif", false}, {"gif/treescap-interlaced.gif", false},
     {"gif/gifgrid.gif", false},  {"gif/x-trans.gif", false},
-    {"gif/porsche.gif", true},  // padding after the trailer: more than one byte is left
+    {"gif/porsche.gif", false},  // one frame, then padding after the trailer: a still all the same
     {"gif/fire.gif", true},
     {"gif/welcome2.gif", true},  {"gif/anim.gif", true},
     {"gif/anim-interlaced.gif", true},
@@ -358,6 +359,124 @@ TEST(PictureGif, FramesAreClippedToTheScreen) {
   EXPECT_FALSE(animated);
   ASSERT_EQ(decode_gif_still(b.data(), b.size(), img, animated), DecodeError::None);
   EXPECT_TRUE(animated);
+}
+
+// A frame is clipped to the screen before it is decoded: what lies off the screen is never
+// held, and the data after the last row on the screen is not decoded. The picture is the
+// same, in playback and still, and the next frame is read from the right place.
+TEST(PictureGif, FramesAreClippedBeforeTheyAreDecoded) {
+  struct Case {
+    const char* what;
+    uint16_t left, top, width, height;
+    bool interlaced;
+  };
+  const Case cases[] = {
+      {"the whole screen", 0, 0, 5, 4, false},
+      {"over right and bottom", 3, 2, 4, 5, false},
+      {"over right and bottom, interlaced", 3, 2, 4, 9, true},
+      {"three rows on the screen, interlaced", 1, 1, 7, 13, true},
+      {"one row on the screen, interlaced", 0, 3, 6, 20, true},
+      {"wholly right of it", 6, 0, 3, 3, false},
+      {"wholly below it, interlaced", 0, 5, 3, 3, true},
+      {"far larger, interlaced", 0, 0, 300, 200, true},
+  };
+  const std::vector<uint32_t> colours = {kBlue, kRed, kGreen, 0xFFFFFF};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> indices(size_t(c.width) * c.height);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t((i * 7 + i / c.width) % 3 + 1);
+    const Bytes file = GifWriter(5, 4, colours)
+                           .image(c.left, c.top, c.width, c.height, indices, {}, c.interlaced)
+                           .image(0, 0, 1, 1, {0})  // the next frame: one pixel at the top-left
+                           .raw({0x3B})
+                           .bytes();
+    auto frame_at = [&](int x, int y) { return indices[size_t(y) * c.width + x]; };
+    GifAnimation animation;
+    ASSERT_TRUE(animation.open(file.data(), file.size(), 0)) << c.what;
+    ASSERT_TRUE(animation.advance()) << c.what;
+    int wrong = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const int fx = x - c.left, fy = y - c.top;
+        const bool inside = fx >= 0 && fy >= 0 && fx < c.width && fy < c.height;
+        wrong += canvas_at(animation.canvas(), x, y) != (inside ? drawn(colours[frame_at(fx, fy)]) : 0xFF000000u);
+      }
+    EXPECT_EQ(wrong, 0) << c.what;
+    ASSERT_TRUE(animation.advance()) << c.what;
+    EXPECT_EQ(canvas_at(animation.canvas(), 0, 0), drawn(kBlue)) << c.what;
+
+    Image still;
+    bool animated = false;
+    ASSERT_EQ(decode_gif_still(file.data(), file.size(), still, animated), DecodeError::None) << c.what;
+    EXPECT_TRUE(animated) << c.what;
+    wrong = 0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) wrong += still.row(y)[x] != (x < c.width && y < c.height ? frame_at(x, y) : 0);
+    EXPECT_EQ(wrong, 0) << c.what;
+  }
+}
+
+// A frame of 65535 x 65535 on a screen of 2 x 2, coded in 3 MB: only its corner is decoded.
+TEST(PictureGif, AHugeFrameOnATinyScreenIsDecodedOnlyWhereItShows) {
+  for (uint16_t offset : {0, 1, 2}) {
+    const Bytes file = GifWriter(2, 2, {kRed, kGreen}).zero_image(offset, offset, 65535, 65535).raw({0x3B}).bytes();
+    GifAnimation animation;
+    ASSERT_TRUE(animation.open(file.data(), file.size(), 0x00FFFFFF));
+    ASSERT_TRUE(animation.advance()) << offset;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        EXPECT_EQ(canvas_at(animation.canvas(), x, y), x >= offset && y >= offset ? drawn(kRed) : 0xFFFFFFFFu)
+            << offset << " at " << x << "," << y;
+    Image still;
+    bool animated = true;
+    ASSERT_EQ(decode_gif_still(file.data(), file.size(), still, animated), DecodeError::None);
+    EXPECT_FALSE(animated);
+    EXPECT_EQ(still.row(1)[1], 0);
+  }
+}
+
+// A file of one complete frame is the still whatever follows it; only another frame that
+// could be shown makes it an animation.
+TEST(PictureGif, OneCompleteFrameIsAStillWhateverFollows) {
+  const Bytes one = GifWriter(4, 4, {kRed, kGreen}).gce(0, true, 10, 0).image(1, 1, 2, 2, {1, 0, 1, 1}).bytes();
+  const Bytes second = GifWriter(1, 1, {}).image(0, 0, 1, 1, {1}).bytes();
+  const Bytes second_image(second.begin() + 13, second.end());  // without header and table
+  Bytes undecodable = second_image;
+  undecodable[10] = 12;  // minimum code size
+  const Bytes cut(second_image.begin(), second_image.end() - 2);
+  struct Case {
+    const char* what;
+    Bytes tail;
+    bool animated;
+  };
+  const Case cases[] = {
+      {"the trailer", {0x3B}, false},
+      {"the trailer and one byte", {0x3B, 0x00}, false},
+      {"the trailer and padding", {0x3B, 0x1A, 0x1A, 0x1A, 0x1A}, false},
+      {"nothing", {}, false},
+      {"a comment, then the trailer", {0x21, 0xFE, 3, 'a', 'b', 'c', 0, 0x3B}, false},
+      {"a cut second frame", cut, false},
+      {"a second frame of a code size that cannot be decoded", undecodable, false},
+      {"bytes that are no block", {0x55, 0x2C, 0x3B}, false},
+      {"a second frame", second_image, true},
+      {"a control extension and a second frame", [&] {
+         Bytes t = {0x21, 0xF9, 4, 0, 10, 0, 0, 0};
+         t.insert(t.end(), second_image.begin(), second_image.end());
+         return t;
+       }(), true},
+  };
+  for (const Case& c : cases) {
+    Bytes file = one;
+    file.insert(file.end(), c.tail.begin(), c.tail.end());
+    Image still;
+    bool animated = !c.animated;
+    ASSERT_EQ(decode_gif_still(file.data(), file.size(), still, animated), DecodeError::None) << c.what;
+    EXPECT_EQ(animated, c.animated) << c.what;
+    DecodedPicture picture;
+    ASSERT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::None) << c.what;
+    EXPECT_EQ(picture.animated, c.animated) << c.what;
+    EXPECT_EQ(picture.image.format, PixelFormat::Indexed8) << c.what;
+    EXPECT_EQ(picture.image.row(0)[0], 1) << c.what;  // the still: the frame at the top-left
+  }
 }
 
 TEST(PictureGif, HeaderRules) {

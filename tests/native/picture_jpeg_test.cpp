@@ -274,5 +274,99 @@ TEST(PictureJpeg, ASequentialFileCutBetweenItsScansIsTruncated) {
   }
 }
 
+// A small picture of fine detail, so every coefficient has bits to send.
+void detail(unsigned y, uint8_t* rgb, int width) {
+  for (int x = 0; x < width * 3; ++x) rgb[x] = uint8_t(x * 37 + y * 11 + (x * y) % 7);
+}
+
+// Scans past what any encoder writes, or scans that code bits already coded (a scan
+// repeated), are damage: each goes over every block again, so a short file of one scan
+// repeated would decode for minutes.
+TEST(PictureJpeg, NeedlessScansAreDamage) {
+  auto fill = [](unsigned y, uint8_t* rgb) { detail(y, rgb, 16); };
+  const Bytes progressive = test_jpeg::encode(16, 16, 90, test_jpeg::Scans::Progressive, fill);
+  const std::vector<size_t> scans = test_jpeg::scan_starts(progressive);
+  ASSERT_EQ(scans.size(), 10u);
+  auto last_scan_repeated = [&](int times) {
+    const Bytes last(progressive.begin() + long(scans.back()), progressive.end() - 2);
+    Bytes file(progressive.begin(), progressive.end() - 2);
+    for (int i = 0; i < times; ++i) file.insert(file.end(), last.begin(), last.end());
+    file.insert(file.end(), {0xFF, 0xD9});
+    return file;
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+    DecodeError expected;
+  };
+  const Case cases[] = {
+      {"libjpeg's simple progression", progressive, DecodeError::None},
+      {"500 scans, each bit apart", test_jpeg::encode_progressive(16, 16, 500, fill), DecodeError::None},
+      {"501 scans", test_jpeg::encode_progressive(16, 16, 501, fill), DecodeError::Corrupt},
+      {"2,090 scans", test_jpeg::encode_progressive(16, 16, 2090, fill), DecodeError::Corrupt},
+      {"the last scan twice", last_scan_repeated(1), DecodeError::Corrupt},
+      {"the last scan 1,001 times", last_scan_repeated(1000), DecodeError::Corrupt},
+  };
+  for (const Case& c : cases) {
+    Image image;
+    EXPECT_EQ(decode_jpeg(c.file.data(), c.file.size(), image), c.expected) << c.what;
+    EXPECT_EQ(image.empty(), c.expected != DecodeError::None) << c.what;
+  }
+}
+
+// An APP1 segment: "Exif\0\0", a big-endian TIFF header and IFD0 with the orientation alone,
+// padded with zeros to `padding` more bytes.
+Bytes exif_orientation_segment(uint16_t orientation, size_t padding = 0) {
+  Bytes s = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
+             0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, uint8_t(orientation >> 8), uint8_t(orientation), 0, 0, 0, 0, 0, 0};
+  s.resize(s.size() + padding, 0);
+  s[2] = uint8_t((s.size() - 2) >> 8), s[3] = uint8_t(s.size() - 2);
+  return s;
+}
+
+Bytes app_segment(int n, size_t length, uint8_t fill) {
+  Bytes s(length + 4, fill);
+  s[0] = 0xFF, s[1] = uint8_t(0xE0 + n), s[2] = uint8_t((length + 2) >> 8), s[3] = uint8_t(length + 2);
+  return s;
+}
+
+// Only the first Exif segment is kept, for the orientation: other APP1 segments (XMP, say)
+// and other application segments are passed over unkept, however many.
+TEST(PictureJpeg, OnlyTheFirstExifSegmentIsKept) {
+  const Bytes jpeg = test_jpeg::encode(16, 8, 90, test_jpeg::Scans::Baseline, [](unsigned y, uint8_t* rgb) { detail(y, rgb, 16); });
+  Image stored;
+  ASSERT_EQ(decode_jpeg(jpeg.data(), jpeg.size(), stored), DecodeError::None);
+  Bytes others;
+  for (int i = 0; i < 20; ++i)
+    for (int n : {1, 2, 13}) {
+      const Bytes s = app_segment(n, 65533, uint8_t('a' + i % 26));
+      others.insert(others.end(), s.begin(), s.end());
+    }
+  struct Case {
+    const char* what;
+    std::vector<Bytes> segments;
+    bool turned;  // orientation 6: the sides swap
+  };
+  const Case cases[] = {
+      {"after other segments", {others, exif_orientation_segment(6)}, true},
+      {"the first of two", {exif_orientation_segment(6), others, exif_orientation_segment(1)}, true},
+      {"the first of two, as stored", {exif_orientation_segment(1), exif_orientation_segment(6)}, false},
+      {"a segment of the largest size", {exif_orientation_segment(6, 65533 - 32)}, true},
+      {"an APP1 too short for the Exif name", {app_segment(1, 3, 'E'), exif_orientation_segment(6)}, true},
+  };
+  for (const Case& c : cases) {
+    Bytes file(jpeg.begin(), jpeg.begin() + 2);
+    for (const Bytes& s : c.segments) file.insert(file.end(), s.begin(), s.end());
+    file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+    Image shown;
+    ASSERT_EQ(decode_jpeg(file.data(), file.size(), shown), DecodeError::None) << c.what;
+    EXPECT_EQ(shown.width, c.turned ? 8 : 16) << c.what;
+    EXPECT_EQ(shown.height, c.turned ? 16 : 8) << c.what;
+    if (!c.turned) {
+      EXPECT_EQ(std::memcmp(shown.pixels.get(), stored.pixels.get(), stored.stride * 8), 0) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrune

@@ -1,7 +1,7 @@
 // Writes GIF files block by block, for tests and benchmarks: a header with a global colour
 // table, graphic control extensions, images coded either with a clear code before every
-// literal (fixed code width, no string table) or by real LZW with any minimum code size,
-// and raw bytes.
+// literal (fixed code width, no string table), by real LZW with any minimum code size or as
+// one colour in the longest strings LZW has, and raw bytes.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -29,18 +29,25 @@ class GifWriter {
     bytes_.insert(bytes_.end(), {index, 0});
     return *this;
   }
+  // indices in row order; an interlaced image stores them in its four passes' order.
   GifWriter& image(uint16_t left, uint16_t top, uint16_t w, uint16_t h, const std::vector<uint8_t>& indices,
-                   std::vector<uint32_t> local = {}) {
+                   std::vector<uint32_t> local = {}, bool interlaced = false) {
     bytes_.push_back(0x2C);
     put16(left);
     put16(top);
     put16(w);
     put16(h);
-    bytes_.push_back(local.empty() ? 0 : uint8_t(0x80 | table_bits(local.size())));
+    bytes_.push_back(uint8_t((local.empty() ? 0 : 0x80 | table_bits(local.size())) | (interlaced ? 0x40 : 0)));
     put_table(local);
     bytes_.push_back(8);  // minimum code size: clear 256, end 257, 9-bit codes
+    std::vector<uint8_t> stored;
+    if (interlaced) {
+      for (auto [start, step] : {std::pair<int, int>{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+        for (int y = start; y < h; y += step)
+          stored.insert(stored.end(), indices.begin() + long(y) * w, indices.begin() + long(y + 1) * w);
+    }
     std::vector<uint16_t> codes;
-    for (uint8_t i : indices) codes.insert(codes.end(), {256, i});
+    for (uint8_t i : interlaced ? stored : indices) codes.insert(codes.end(), {256, i});
     codes.push_back(257);
     std::vector<uint8_t> packed;
     uint32_t bits = 0;
@@ -94,6 +101,41 @@ class GifWriter {
       }
     }
     output(current);
+    output(clear + 1);
+    if (count > 0) packed.push_back(uint8_t(bits));
+    put_sub_blocks(packed);
+    return *this;
+  }
+  // An image of w x h pixels of index 0 at (left, top), coded as the longest strings LZW
+  // has (minimum code size 2): after each clear, code k stands for one zero more than the
+  // code before, so a few megabytes hold 65535 x 65535 pixels.
+  GifWriter& zero_image(uint16_t left, uint16_t top, uint16_t w, uint16_t h) {
+    bytes_.push_back(0x2C);
+    put16(left);
+    put16(top);
+    put16(w);
+    put16(h);
+    bytes_.insert(bytes_.end(), {0, 2});
+    const int clear = 4;
+    std::vector<uint8_t> packed;
+    uint64_t bits = 0;
+    int count = 0, width = 3;
+    auto output = [&](int code) {
+      bits |= uint64_t(code) << count;
+      for (count += width; count >= 8; count -= 8, bits >>= 8) packed.push_back(uint8_t(bits));
+    };
+    const uint64_t total = uint64_t(w) * h;
+    for (uint64_t done = 0; done < total;) {
+      output(clear);
+      width = 3;
+      output(0);
+      ++done;
+      for (int next = clear + 2, length = 2; done < total && next < 4096; ++next, ++length) {
+        output(next);
+        done += uint64_t(length);
+        if (next + 1 == (1 << width) && width < 12) ++width;
+      }
+    }
     output(clear + 1);
     if (count > 0) packed.push_back(uint8_t(bits));
     put_sub_blocks(packed);

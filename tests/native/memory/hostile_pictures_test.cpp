@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/common/jpeg_writer.h"
+#include "tests/common/png_writer.h"
 #include "tests/native/memory/program_policy.h"
 #include "tests/native/picture_reference.h"
+#include "tests/reference/gif_writer.h"
 #include "ui/picture/core/picture_decoder.h"
 
 namespace kestrune {
@@ -69,6 +72,68 @@ TEST(HostilePictures, AreRefusedOrShown) {
     const Bytes file = read_file(c.name);
     DecodedPicture picture;
     EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture, kAvatar), c.expected) << c.name;
+  }
+}
+
+// Compressed texts before the image data (each inflates to libpng's 8 MB limit for one
+// chunk) and image data that goes on for 256 MiB after the last row: shown with 32 MB to
+// spare, the texts never inflated and the extra data not inflated to its end.
+TEST(HostilePictures, PngChunksAndDataTheDecodeDoesNotUseCostLittle) {
+  const Bytes rows = test_png::raw_rows(16, 16, 32, false);
+  Bytes text = {'k', 0, 0};
+  const Bytes bomb = test_png::zlib_stream({}, {7990000, 0, true});
+  text.insert(text.end(), bomb.begin(), bomb.end());
+  Bytes texts;
+  for (const char* type : {"zTXt", "iTXt", "iCCP"})
+    for (int i = 0; i < 100; ++i) {
+      const Bytes c = test_png::chunk(type, text);
+      texts.insert(texts.end(), c.begin(), c.end());
+    }
+  const Bytes files[] = {
+      test_png::file(16, 16, 8, 6, false, texts, test_png::zlib_stream(rows)),
+      test_png::file(16, 16, 8, 6, false, {}, test_png::zlib_stream(rows, {uint64_t{256} << 20, 0, true})),
+  };
+  for (const Bytes& file : files) {
+    limit_address_space(address_space_in_use() + (uint64_t{32} << 20));
+    DecodedPicture picture;
+    const DecodeError e = decode_picture(file.data(), file.size(), true, picture, kAvatar);
+    limit_address_space(kThirtyTwoBitAddressSpace);
+    EXPECT_EQ(e, DecodeError::None) << file.size();
+    EXPECT_EQ(picture.image.width, 16) << file.size();
+  }
+}
+
+// 64 MiB of APP1 segments (XMP, say) around a small picture: shown with 32 MB to spare, the
+// segments passed over rather than kept.
+TEST(HostilePictures, ApplicationSegmentsAreNotKept) {
+  const Bytes jpeg = test_jpeg::encode(16, 16, 90, test_jpeg::Scans::Baseline, [](unsigned y, uint8_t* rgb) {
+    for (int x = 0; x < 48; ++x) rgb[x] = uint8_t(x * 5 + y);
+  });
+  Bytes segment(65537, 'x');
+  segment[0] = 0xFF, segment[1] = 0xE1, segment[2] = 0xFF, segment[3] = 0xFF;
+  Bytes file(jpeg.begin(), jpeg.begin() + 2);
+  for (int i = 0; i < 1024; ++i) file.insert(file.end(), segment.begin(), segment.end());
+  file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+  limit_address_space(address_space_in_use() + (uint64_t{32} << 20));
+  DecodedPicture picture;
+  const DecodeError e = decode_picture(file.data(), file.size(), true, picture, kAvatar);
+  limit_address_space(kThirtyTwoBitAddressSpace);
+  EXPECT_EQ(e, DecodeError::None);
+  EXPECT_EQ(picture.image.width, 16);
+}
+
+// A GIF frame of 65535 x 65535 in 3 MB on a small screen: shown with 32 MB to spare, only
+// the part on the screen held.
+TEST(HostilePictures, GifFramesAreHeldOnlyWhereTheScreenIs) {
+  for (const auto& [width, height] : {std::pair<uint16_t, uint16_t>{2, 2}, {1, 65535}, {65535, 1}}) {
+    const Bytes file =
+        test_support::GifWriter(width, height, {0xFF0000}).zero_image(0, 0, 65535, 65535).raw({0x3B}).bytes();
+    limit_address_space(address_space_in_use() + (uint64_t{32} << 20));
+    DecodedPicture picture;
+    const DecodeError e = decode_picture(file.data(), file.size(), true, picture, kAvatar);
+    limit_address_space(kThirtyTwoBitAddressSpace);
+    EXPECT_EQ(e, DecodeError::None) << width << "x" << height;
+    EXPECT_EQ(picture.image.width, width);
   }
 }
 

@@ -32,6 +32,16 @@ constexpr int kMaxCodes = 1 << kMaxCodeBits;
 constexpr int32_t kPassStart[4] = {0, 4, 2, 1};
 constexpr int32_t kPassStep[4] = {8, 8, 4, 2};
 
+// Sub-blocks up to and including the terminator; false when they run past the data.
+bool pass_sub_blocks(ByteReader& r) {
+  for (;;) {
+    const uint8_t length = r.u8();
+    if (!r.ok()) return false;
+    if (length == 0) return true;
+    r.skip(length);
+  }
+}
+
 void read_palette(ByteReader& r, size_t entries, GifPalette& palette) {
   palette.fill(0);
   const uint8_t* rgb = r.bytes(entries * 3);
@@ -110,28 +120,34 @@ bool GifDecoder::read_extension() {
       transparent_index_ = body[3];
     }
   }
-  return skip_sub_blocks();
+  return pass_sub_blocks(r_);
 }
 
-bool GifDecoder::skip_sub_blocks() {
+bool GifDecoder::frame_follows() const {
+  ByteReader r = r_;
   for (;;) {
-    const uint8_t length = r_.u8();
-    if (!r_.ok()) return false;
-    if (length == 0) return true;
-    r_.skip(length);
+    const uint8_t introducer = r.u8();
+    if (!r.ok()) return false;
+    if (introducer == kExtensionBlock) {
+      r.u8();  // label; a graphic control body is a sub-block like any other
+      if (!pass_sub_blocks(r)) return false;
+      continue;
+    }
+    if (introducer != kImageBlock) return false;  // the trailer, a zero byte or anything else
+    r.skip(8);  // place and size
+    const uint8_t flags = r.u8();
+    if (flags & 0x80) r.skip(size_t{3} << ((flags & 7) + 1));
+    const uint8_t min_code_size = r.u8();
+    // As read_image takes it: a code size it cannot decode ends the frames.
+    return r.ok() && min_code_size >= 1 && min_code_size <= kMaxCodeBits - 1 && pass_sub_blocks(r);
   }
 }
 
-bool GifDecoder::ensure_buffers(size_t frame_bytes, size_t row_bytes) {
+bool GifDecoder::ensure_frame(size_t frame_bytes) {
   if (frame_bytes > frame_capacity_) {
     frame_.reset(new (std::nothrow) uint8_t[frame_bytes]);
     frame_capacity_ = frame_ ? frame_bytes : 0;
     if (!frame_) return false;
-  }
-  if (row_bytes > row_capacity_) {
-    row_.reset(new (std::nothrow) uint8_t[row_bytes]);
-    row_capacity_ = row_ ? row_bytes : 0;
-    if (!row_) return false;
   }
   return true;
 }
@@ -152,14 +168,14 @@ GifStep GifDecoder::read_image(GifFrame& frame) {
   // than shown blank.
   if (min_code_size < 1 || min_code_size > kMaxCodeBits - 1) return GifStep::End;
 
-  // Offsets are unsigned, so clipping to the screen only ever trims right and bottom.
+  // Offsets are unsigned, so clipping to the screen only ever trims right and bottom. Only
+  // the part on the screen is held and decoded; the rest is counted past.
   const bool at_origin = placement_ == Placement::AtOrigin;
   const int32_t place_x = at_origin ? 0 : left, place_y = at_origin ? 0 : top;
   visible_width_ = std::clamp(screen_width_ - place_x, 0, image_width_);
   visible_height_ = std::clamp(screen_height_ - place_y, 0, image_height_);
   const size_t visible_bytes = size_t(visible_width_) * size_t(visible_height_);
-  if (!ensure_buffers(std::max<size_t>(visible_bytes, 1), std::max<int32_t>(image_width_, 1)))
-    return GifStep::Error;
+  if (!ensure_frame(std::max<size_t>(visible_bytes, 1))) return GifStep::Error;
   // Pixels the data never reaches keep the transparent index, so they are not drawn.
   fill_ = transparent_ ? transparent_index_ : 0;
   std::memset(frame_.get(), fill_, visible_bytes);
@@ -181,11 +197,9 @@ GifStep GifDecoder::read_image(GifFrame& frame) {
   return GifStep::Frame;
 }
 
+int32_t GifDecoder::current_row() const { return interlaced_ ? pass_y_ : rows_done_; }
+
 void GifDecoder::finish_row() {
-  const int32_t y = interlaced_ ? pass_y_ : rows_done_;
-  if (y < visible_height_)
-    std::memcpy(frame_.get() + size_t(y) * size_t(visible_width_), row_.get(),
-                size_t(visible_width_));
   ++rows_done_;
   row_fill_ = 0;
   if (interlaced_) {
@@ -194,10 +208,30 @@ void GifDecoder::finish_row() {
   }
 }
 
+// No row still to come is on the screen: the rest of the data need not be decoded.
+bool GifDecoder::visible_rows_done() const {
+  if (rows_done_ >= image_height_) return true;
+  if (!interlaced_) return rows_done_ >= visible_height_;
+  if (pass_y_ < visible_height_) return false;
+  for (int pass = pass_ + 1; pass < 4; ++pass)
+    if (kPassStart[pass] < visible_height_) return false;
+  return true;
+}
+
+// A run of n pixels that stays in the current row and off the screen: counted, not expanded.
+bool GifDecoder::hidden_run(size_t n) const {
+  return size_t(row_fill_) + n <= size_t(image_width_) &&
+         (current_row() >= visible_height_ || row_fill_ >= visible_width_);
+}
+
+// The pixels go straight to their place in the frame; the parts off the screen are dropped.
 void GifDecoder::emit(const uint8_t* p, size_t n) {
   while (n > 0 && rows_done_ < image_height_) {
     const size_t take = std::min(n, size_t(image_width_ - row_fill_));
-    std::memcpy(row_.get() + row_fill_, p, take);
+    const int32_t y = current_row();
+    if (y < visible_height_ && row_fill_ < visible_width_)
+      std::memcpy(frame_.get() + size_t(y) * size_t(visible_width_) + size_t(row_fill_), p,
+                  std::min(take, size_t(visible_width_ - row_fill_)));
     row_fill_ += static_cast<int32_t>(take);
     p += take;
     n -= take;
@@ -207,13 +241,14 @@ void GifDecoder::emit(const uint8_t* p, size_t n) {
 
 // Decodes the image's sub-blocks into frame_ (min_code_size is 1 to 11). False only when
 // the blocks run past the end of the data. An invalid code ends the pixels early (the rest
-// stays as filled in), as does an early end code; extra pixels are dropped.
+// stays as filled in), as does an early end code; extra pixels are dropped, and so is all
+// the data after the last row on the screen.
 bool GifDecoder::decode_lzw(int min_code_size) {
   row_fill_ = 0;
   rows_done_ = 0;
   pass_ = 0;
   pass_y_ = 0;
-  bool done = image_width_ == 0 || image_height_ == 0;
+  bool done = image_width_ == 0 || image_height_ == 0 || visible_rows_done();
 
   const int clear = 1 << min_code_size;
   const int end_code = clear + 1;
@@ -233,13 +268,7 @@ bool GifDecoder::decode_lzw(int min_code_size) {
     const uint8_t block_length = r_.u8();
     const uint8_t* block = r_.bytes(block_length);
     if (!r_.ok()) return false;
-    if (block_length == 0) {
-      if (row_fill_ > 0 && rows_done_ < image_height_) {  // data ended inside a row
-        std::memset(row_.get() + row_fill_, fill_, size_t(image_width_ - row_fill_));
-        finish_row();
-      }
-      return true;
-    }
+    if (block_length == 0) return true;  // pixels not reached keep the fill
     for (const uint8_t* end = block + block_length; block < end && !done; ++block) {
       bits |= uint32_t{*block} << bit_count;
       bit_count += 8;
@@ -275,13 +304,18 @@ bool GifDecoder::decode_lzw(int min_code_size) {
           if (++next == (1 << code_bits) && code_bits < kMaxCodeBits) ++code_bits;
         }  // a full table takes no more entries; codes stay at 12 bits until a clear
         const int length = length_[code];
-        int c = code;
-        for (int i = length - 1; i >= 0; --i) {
-          string_[i] = suffix_[c];
-          c = prefix_[c];
+        if (hidden_run(size_t(length))) {
+          row_fill_ += length;
+          if (row_fill_ == image_width_) finish_row();
+        } else {
+          int c = code;
+          for (int i = length - 1; i >= 0; --i) {
+            string_[i] = suffix_[c];
+            c = prefix_[c];
+          }
+          emit(string_, static_cast<size_t>(length));
         }
-        emit(string_, static_cast<size_t>(length));
-        if (rows_done_ >= image_height_) done = true;
+        if (visible_rows_done()) done = true;
         prev = code;
       }
     }
@@ -308,7 +342,7 @@ DecodeError decode_gif_still(const uint8_t* data, size_t size, Image& out, bool&
   for (int32_t y = 0; y < frame.height; ++y)
     std::memcpy(out.row(y), frame.pixels + size_t(y) * size_t(frame.width), size_t(frame.width));
   out.palette = *frame.palette;
-  animated = decoder.size() - decoder.position() > 1;
+  animated = decoder.frame_follows();
   return DecodeError::None;
 }
 

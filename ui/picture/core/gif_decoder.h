@@ -48,6 +48,10 @@ class GifDecoder {
   // without end. frame.pixels stays valid until the next call.
   GifStep next_frame(GifFrame& frame);
 
+  // Whether another image that could be shown follows before the trailer: its blocks are
+  // all there and its code size can be decoded. Nothing is decoded or moved.
+  bool frame_follows() const;
+
   int32_t screen_width() const { return screen_width_; }
   int32_t screen_height() const { return screen_height_; }
   size_t position() const { return r_.position(); }  // just past the last block read
@@ -55,10 +59,12 @@ class GifDecoder {
 
  private:
   bool read_extension();
-  bool skip_sub_blocks();
   GifStep read_image(GifFrame& frame);
-  bool ensure_buffers(size_t frame_bytes, size_t row_bytes);
+  bool ensure_frame(size_t frame_bytes);
   bool decode_lzw(int min_code_size);
+  int32_t current_row() const;
+  bool visible_rows_done() const;
+  bool hidden_run(size_t n) const;
   void emit(const uint8_t* p, size_t n);
   void finish_row();
 
@@ -79,16 +85,14 @@ class GifDecoder {
   uint8_t transparent_index_ = 0;
   uint16_t delay_ = 0;
 
-  // The frame being decoded: whole rows go through row_, the visible part lands in frame_.
+  // The part of the frame being decoded that is on the screen.
   std::unique_ptr<uint8_t[]> frame_;
   size_t frame_capacity_ = 0;
-  std::unique_ptr<uint8_t[]> row_;
-  size_t row_capacity_ = 0;
   int32_t image_width_ = 0, image_height_ = 0;
   int32_t visible_width_ = 0, visible_height_ = 0;
   bool interlaced_ = false;
   uint8_t fill_ = 0;         // index of pixels the data does not reach
-  int32_t row_fill_ = 0;     // pixels in row_
+  int32_t row_fill_ = 0;     // pixels of the current row decoded so far
   int32_t rows_done_ = 0;
   int32_t pass_ = 0, pass_y_ = 0;  // interlace pass and the image row row_ goes to
 
@@ -102,7 +106,8 @@ class GifDecoder {
 
 // The first image as an 8-bit picture of the logical screen size: at the top-left,
 // its own offset not applied, no transparency, pixels outside it index 0; palette =
-// the colour table it uses. animated = more than one byte follows that image.
+// the colour table it uses. animated = another frame follows (GifDecoder::frame_follows):
+// a file of one complete frame is this still, whatever bytes come after it.
 DecodeError decode_gif_still(const uint8_t* data, size_t size, Image& out, bool& animated);
 
 }  // namespace kestrune

@@ -32,8 +32,14 @@ struct ErrorManager {
   bool ran_out;        // the data ended where the decoder wanted more
   bool missing_bits;   // an entropy-coded segment ended before its last block
   bool damaged;        // bad codes, lost restart markers, scans out of order
+  bool needless_scans; // scans past kMaxScans, or scans that code bits already coded
   bool called_off;     // the import was called off: nobody wants the picture
 };
+
+// More scans than any real encoder writes: each one goes over every block of its components
+// again, so a short file of one scan repeated would decode for minutes. The figure is
+// libjpeg-turbo's own for this guard.
+constexpr int kMaxScans = 500;
 
 void on_error_exit(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
@@ -42,9 +48,13 @@ void on_error_exit(j_common_ptr cinfo) {
 // The library reads a file of several scans whole before its first output row, and calls
 // this between the rows of blocks it reads (and before each output row): a called-off
 // import leaves here, through the error exit's jump.
+// It also ends a file whose scans go on past kMaxScans or code bits of coefficients again
+// (a scan repeated): that is damage, and reading on would only take longer.
 void stop_when_called_off(j_common_ptr cinfo) {
-  if (!decode_called_off()) return;
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) err->needless_scans = true;
+  if (err->needless_scans) std::longjmp(err->jump, 1);
+  if (!decode_called_off()) return;
   err->called_off = true;
   std::longjmp(err->jump, 1);
 }
@@ -62,6 +72,7 @@ void on_emit_message(j_common_ptr cinfo, int level) {
     case JWRN_ARITH_BAD_CODE:
     case JWRN_MUST_RESYNC:
     case JWRN_NOT_SEQUENTIAL: err->damaged = true; break;
+    case JWRN_BOGUS_PROGRESSION: err->needless_scans = true; break;
     default: break;
   }
 }
@@ -76,7 +87,7 @@ DecodeError damage(const ErrorManager& err, jpeg_decompress_struct& cinfo) {
   if (err.ran_out && (err.missing_bits || cinfo.progressive_mode || cinfo.arith_code ||
                       jpeg_has_multiple_scans(&cinfo)))
     return DecodeError::Truncated;
-  if (err.missing_bits || err.damaged) return DecodeError::Corrupt;
+  if (err.missing_bits || err.damaged || err.needless_scans) return DecodeError::Corrupt;
   return DecodeError::None;
 }
 
@@ -190,15 +201,67 @@ boolean source_fill(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
+// Bytes that have arrived are passed over without being handed to the library piece by
+// piece: skipped segments may make up most of a file.
 void source_skip(j_decompress_ptr cinfo, long count) {
-  jpeg_source_mgr* src = cinfo->src;
+  auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
   if (count <= 0) return;
-  while (static_cast<size_t>(count) > src->bytes_in_buffer) {
-    count -= static_cast<long>(src->bytes_in_buffer);
-    source_fill(cinfo);
+  auto left = static_cast<size_t>(count);
+  while (left > src->pub.bytes_in_buffer) {
+    left -= src->pub.bytes_in_buffer;
+    src->pub.bytes_in_buffer = 0;
+    size_t have = src->stream->available();
+    if (have <= src->given) have = src->stream->wait_for_more(src->given);
+    const size_t step = std::min(left, have - src->given);
+    src->given += step;
+    left -= step;
+    if (left == 0) return;
+    source_fill(cinfo);  // the stream has ended: the fake end marker
   }
-  src->next_input_byte += count;
-  src->bytes_in_buffer -= static_cast<size_t>(count);
+  src->pub.next_input_byte += left;
+  src->pub.bytes_in_buffer -= left;
+}
+
+// The first Exif segment, for the orientation; every other APP1 segment is skipped unread.
+// The library would otherwise keep every APP1 segment it was asked to save, however many.
+struct ExifSegment {
+  JOCTET* data;  // in the library's image pool, freed with the decompressor
+  unsigned length;
+};
+
+JOCTET next_byte(j_decompress_ptr cinfo) {
+  jpeg_source_mgr* src = cinfo->src;
+  if (src->bytes_in_buffer == 0) (*src->fill_input_buffer)(cinfo);  // never suspends: see source_fill
+  --src->bytes_in_buffer;
+  return *src->next_input_byte++;
+}
+
+void read_bytes(j_decompress_ptr cinfo, JOCTET* out, unsigned count) {
+  for (unsigned i = 0; i < count; ++i) out[i] = next_byte(cinfo);
+}
+
+boolean keep_first_exif(j_decompress_ptr cinfo) {
+  static const JOCTET kExif[6] = {'E', 'x', 'i', 'f', 0, 0};
+  auto* exif = static_cast<ExifSegment*>(cinfo->client_data);
+  const unsigned high = next_byte(cinfo);
+  const unsigned stated = high << 8 | next_byte(cinfo);
+  if (stated < 2) return TRUE;  // a length that does not even count itself: nothing follows
+  unsigned length = stated - 2;
+  if (!exif->data && length >= sizeof kExif) {
+    JOCTET start[sizeof kExif];
+    read_bytes(cinfo, start, sizeof kExif);
+    length -= sizeof kExif;
+    if (std::memcmp(start, kExif, sizeof kExif) == 0) {
+      exif->length = unsigned(sizeof kExif) + length;  // at most 65533: the segment's own limit
+      exif->data = static_cast<JOCTET*>(
+          (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, exif->length));
+      std::memcpy(exif->data, kExif, sizeof kExif);
+      read_bytes(cinfo, exif->data + sizeof kExif, length);
+      return TRUE;
+    }
+  }
+  if (length > 0) (*cinfo->src->skip_input_data)(cinfo, static_cast<long>(length));
+  return TRUE;
 }
 
 }  // namespace
@@ -225,11 +288,13 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = on_error_exit;
   err.pub.emit_message = on_emit_message;
-  err.ran_out = err.missing_bits = err.damaged = err.called_off = false;
+  err.ran_out = err.missing_bits = err.damaged = err.needless_scans = err.called_off = false;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = stop_when_called_off;
   if (setjmp(err.jump)) {
-    const DecodeError e = err.called_off ? DecodeError::Unreadable : error_of(err.pub.msg_code);
+    const DecodeError e = err.called_off       ? DecodeError::Unreadable
+                          : err.needless_scans ? DecodeError::Corrupt
+                                               : error_of(err.pub.msg_code);
     jpeg_destroy_decompress(&cinfo);
     out = Image();
     return e;
@@ -247,17 +312,13 @@ DecodeError decode_jpeg_stream(ByteStream& stream, const DrawTarget& target, Ima
   source.stream = &stream;
   source.given = 0;
   cinfo.src = &source.pub;
-  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);  // for the Exif orientation
+  ExifSegment exif{nullptr, 0};
+  cinfo.client_data = &exif;
+  jpeg_set_marker_processor(&cinfo, JPEG_APP0 + 1, keep_first_exif);
   jpeg_read_header(&cinfo, TRUE);
   const bool bgr = ask_for_bgr(cinfo);
   // The picture is shown as its first Exif segment says: turned and mirrored, at any scale.
-  int orientation = 1;
-  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
-    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0) {
-      orientation = exif_orientation(m->data, m->data_length);
-      break;
-    }
-  }
+  const int orientation = exif.data ? exif_orientation(exif.data, exif.length) : 1;
   const bool swap = swaps_sides(orientation);
   const auto shown_width = static_cast<int32_t>(swap ? cinfo.image_height : cinfo.image_width);
   const auto shown_height = static_cast<int32_t>(swap ? cinfo.image_width : cinfo.image_height);

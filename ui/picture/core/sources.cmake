@@ -18,6 +18,7 @@ list(APPEND CORE_SOURCES
   ui/picture/core/orientation.cpp
   ui/picture/core/pcx_decoder.cpp
   ui/picture/core/picture_decoder.cpp
+  ui/picture/core/png_chunks.cpp
   ui/picture/core/png_composite.cpp
   ui/picture/core/png_decoder.cpp
   ui/picture/core/recognize.cpp
