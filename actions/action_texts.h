@@ -33,6 +33,14 @@ inline constexpr char kSaveFileName[] = "\\\xD7\xB0\xB1\xC6\xCD\xBC\xC6\xAC.png"
 inline constexpr char kSaveDoneTitle[] =
     "Hemlark \xCC\xE1\xCA\xBE\xA3\xBA\xB1\xA3\xB4\xE6\xB3\xC9\xB9\xA6\xA3\xA1";
 inline constexpr char kSaveFailed[] = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC\xA3\xBA";  // 保存失败：
+// 是否另存到其他位置？ (after a failed save, above the Yes and No buttons)
+inline constexpr char kOfferSaveElsewhere[] =
+    "\xCA\xC7\xB7\xF1\xC1\xED\xB4\xE6\xB5\xBD\xC6\xE4\xCB\xFB\xCE\xBB\xD6\xC3\xA3\xBF";
+// The picture area's menu and the save-as dialog's file types.
+inline constexpr char kCopyPicture[] = "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";      // 复制图片
+inline constexpr char kSavePictureAs[] = "\xC1\xED\xB4\xE6\xCE\xAA\xA1\xAD";    // 另存为…
+inline constexpr char kPngPictures[] = "PNG \xCD\xBC\xC6\xAC";                      // PNG 图片
+inline constexpr char kBmpPictures[] = "BMP \xCD\xBC\xC6\xAC";                      // BMP 图片
 // The avatar's menu and its file dialog.
 inline constexpr char kChangeAvatar[] = "\xB8\xFC\xBB\xBB\xCD\xB7\xCF\xF1\xA1\xAD";  // 更换头像…
 inline constexpr char kPasteAvatar[] = "\xD5\xB3\xCC\xF9\xCD\xBC\xC6\xAC";          // 粘贴图片

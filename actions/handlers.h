@@ -3,11 +3,14 @@
 #include <string>
 
 #include "ui/dropped_items.h"
+#include "ui/property_value.h"
 
 namespace kestrune {
 
 void generate_overlay_texts();                     // 按钮1 "生成！"
 void save_composed_picture();                      // 按钮2 "保存图片"
+void save_picture_as();                            // "另存为…": the save dialog, then the file
+void save_picture_as(const ByteSet& snapshot);     // the same for a picture captured earlier
 void open_link_button();                           // 按钮3
 void show_about();                                 // 按钮4 "关于程序"
 void register_avatar_drop();                       // after the welcome box

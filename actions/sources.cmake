@@ -5,6 +5,7 @@ list(APPEND CORE_SOURCES
   actions/import_outcome.cpp
   actions/join_texts.cpp
   actions/png_file.cpp
+  actions/save_as_rules.cpp
 )
 list(APPEND WIN32_SOURCES
   actions/about.cpp
@@ -15,6 +16,7 @@ list(APPEND WIN32_SOURCES
   actions/import_job.cpp
   actions/main_window_events.cpp
   actions/open_link.cpp
+  actions/save_as.cpp
   actions/save_picture.cpp
   actions/snapshot.cpp
 )

@@ -7,6 +7,11 @@
 
 namespace kestrune {
 
+// message_box's answers for the buttons a caller tests.
+inline constexpr int kAnswerOk = 0;
+inline constexpr int kAnswerYes = 5;
+inline constexpr int kAnswerNo = 6;
+
 // Shows a modal box and returns the closing button as 0 (OK) to 6 (No). An omitted title
 // is "信息："; an omitted owner gives a box without owner. The box is task-modal unless
 // the style asks for a system-modal one.

@@ -27,6 +27,8 @@ const Scenario kScenarios[] = {
     {"save", "", [](const std::string& exe, const std::string&, const std::string&) { return scenario_save(exe); }},
     {"save-at-root", "DRIVE",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_save_at_root(exe, a); }},
+    {"save-elsewhere", "WRITABLE_DIR",
+     [](const std::string& exe, const std::string& a, const std::string&) { return scenario_save_elsewhere(exe, a); }},
     {"soak", "", [](const std::string& exe, const std::string&, const std::string&) { return scenario_soak(exe); }},
     {"about", "", [](const std::string& exe, const std::string&, const std::string&) { return scenario_about(exe); }},
     {"drop-images", "DATA_DIR",

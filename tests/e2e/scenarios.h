@@ -10,6 +10,7 @@ int scenario_startup(const std::string& exe);
 int scenario_missing_gdiplus(const std::string& exe, const std::string& stand_in);
 int scenario_save(const std::string& exe);
 int scenario_save_at_root(const std::string& exe, const std::string& drive);
+int scenario_save_elsewhere(const std::string& exe, const std::string& elsewhere);
 int scenario_soak(const std::string& exe);
 int scenario_about(const std::string& exe);
 int scenario_drop_images(const std::string& exe, const std::string& data);

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+// The lean Windows headers leave out what GDI+ needs.
+#include <objidl.h>
+#include <gdiplus.h>
+
 namespace e2e {
 
 namespace {
@@ -336,11 +340,24 @@ BoxInfo read_box(HWND box) {
   return info;
 }
 
-void close_box(HWND box) {
-  HWND ok = GetDlgItem(box, IDOK);
-  if (!ok) throw Failure("the message box has no OK button");
+void close_box(HWND box, int button) {
+  HWND ok = GetDlgItem(box, button);
+  if (!ok) throw Failure("the message box has no button " + std::to_string(button));
   PostMessageA(ok, BM_CLICK, 0, 0);
   if (!wait_until([&] { return !IsWindow(box); }, 5000)) throw Failure("the message box did not close");
+}
+
+std::wstring box_text_wide(HWND box) {
+  wchar_t text[1024] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 1024);
+  return text;
+}
+
+std::wstring widen(const std::string& ansi) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
+  return wide;
 }
 
 // --- keyboard ----------------------------------------------------------------------------
@@ -435,9 +452,8 @@ bool write_bmp(const std::string& path, const Image& image) {
 
 // --- files -------------------------------------------------------------------------------
 
-std::string read_file(const std::string& path) {
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+namespace {
+std::string read_whole(HANDLE f) {
   if (f == INVALID_HANDLE_VALUE) return {};
   std::string bytes;
   char buf[65536];
@@ -445,6 +461,45 @@ std::string read_file(const std::string& path) {
   while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) bytes.append(buf, got);
   CloseHandle(f);
   return bytes;
+}
+}  // namespace
+
+std::string read_file(const std::string& path) {
+  return read_whole(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+}
+
+std::string read_file(const std::wstring& path) {
+  return read_whole(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+}
+
+bool decode_with_system(const std::wstring& path, Image& out) {
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return false;
+  bool ok = false;
+  {
+    Gdiplus::Bitmap bitmap(path.c_str());
+    const int width = static_cast<int>(bitmap.GetWidth()), height = static_cast<int>(bitmap.GetHeight());
+    Gdiplus::Rect all(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    if (bitmap.GetLastStatus() == Gdiplus::Ok && width > 0 && height > 0 &&
+        bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) == Gdiplus::Ok) {
+      out.width = width;
+      out.height = height;
+      out.bgr.assign(static_cast<size_t>(out.stride()) * height, 0);
+      // GDI+ gives rows top first; Image keeps them bottom first, as GetDIBits does.
+      for (int y = 0; y < height; ++y)
+        std::memcpy(&out.bgr[static_cast<size_t>(height - 1 - y) * out.stride()],
+                    static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    static_cast<size_t>(width) * 3);
+      bitmap.UnlockBits(&data);
+      ok = true;
+    }
+  }
+  Gdiplus::GdiplusShutdown(token);
+  return ok;
 }
 
 bool write_file(const std::string& path, const std::string& bytes) {

@@ -99,7 +99,10 @@ struct BoxInfo {
   std::string icon;  // "none", "information", "warning", "error" or "unknown"
 };
 BoxInfo read_box(HWND box);
-void close_box(HWND box);  // presses OK and waits until the box is gone
+// Presses the button (OK, or IDYES/IDNO on a question) and waits until the box is gone.
+void close_box(HWND box, int button = IDOK);
+std::wstring box_text_wide(HWND box);  // for a text that code page 936 cannot spell
+std::wstring widen(const std::string& ansi);
 
 // Keyboard, at message level.
 void type_bytes(HWND edit, const std::string& bytes);  // one WM_CHAR per byte
@@ -129,6 +132,10 @@ bool write_bmp(const std::string& path, const Image& image);
 
 // Files.
 std::string read_file(const std::string& path);
+std::string read_file(const std::wstring& path);
+// A picture file decoded by the system's own decoder (GDI+), as 24-bit pixels; false when
+// it cannot be decoded.
+bool decode_with_system(const std::wstring& path, Image& out);
 bool write_file(const std::string& path, const std::string& bytes);
 bool copy_file(const std::string& from, const std::string& to);
 std::vector<std::string> list_dir(const std::string& dir, const std::string& pattern);

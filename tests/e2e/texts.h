@@ -32,6 +32,7 @@ using kestrune::texts::kImportPictureTooLarge;
 using kestrune::texts::kImportSeveralFiles;
 using kestrune::texts::kImportUnreadable;
 using kestrune::texts::kSaveDoneTitle;
+using kestrune::texts::kOfferSaveElsewhere;
 using kestrune::texts::kSaveFailed;
 using kestrune::texts::kSaveFileName;
 using kestrune::texts::kSavedTo;

@@ -1,5 +1,5 @@
 // Portable parts of the actions: the saved BMP's headers, joining texts, the drop effect
-// table and the files-dropped event text.
+// table, the files-dropped event text and what the save dialog's choice writes.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -11,6 +11,7 @@
 #include "actions/file_limits.h"
 #include "actions/import_outcome.h"
 #include "actions/join_texts.h"
+#include "actions/save_as_rules.h"
 #include "ui/drop_rules.h"
 
 namespace kestrune {
@@ -111,6 +112,26 @@ TEST(ImportOutcomeRules, EveryFailureHasItsOwnMessage) {
   EXPECT_STREQ(import_outcome_text(ImportOutcome::Shown), texts::kImportDone);
   const std::string limit = std::to_string(kMaxReadFileSize >> 20) + " MB";
   EXPECT_NE(std::string(import_outcome_text(ImportOutcome::FileTooLarge)).find(limit), std::string::npos);
+}
+
+// The name's own extension wins over the file type shown; other names take the type.
+TEST(SaveAs, FormatFollowsTheNameThenTheType) {
+  const struct { const wchar_t* path; unsigned type; SaveFormat want; } cases[] = {
+      {L"C:\\a\\b.png", kSaveAsBmpType, SaveFormat::Png},  {L"C:\\a\\b.PNG", kSaveAsBmpType, SaveFormat::Png},
+      {L"C:\\a\\b.bmp", kSaveAsPngType, SaveFormat::Bmp},  {L"b.Dib", kSaveAsPngType, SaveFormat::Bmp},
+      {L"C:\\a\\b.jpg", kSaveAsBmpType, SaveFormat::Bmp},  {L"C:\\a\\b", kSaveAsPngType, SaveFormat::Png},
+      {L"C:\\a.bmp\\b", kSaveAsPngType, SaveFormat::Png},  {L"x.png.bmp", kSaveAsPngType, SaveFormat::Bmp},
+      {L"b", 0, SaveFormat::Png},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(save_format_for(cases[i].path, cases[i].type), cases[i].want) << "case " << i;
+}
+
+TEST(SaveAs, FolderOfAPath) {
+  EXPECT_EQ(folder_of(L"C:\\Users\\me\\a.png"), L"C:\\Users\\me");
+  EXPECT_EQ(folder_of(L"C:\\a.png"), L"C:\\");  // the root keeps its separator
+  EXPECT_EQ(folder_of(L"\\\\server\\share\\a.png"), L"\\\\server\\share");
+  EXPECT_EQ(folder_of(L"a.png"), L"");
 }
 
 }  // namespace

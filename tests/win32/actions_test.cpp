@@ -159,8 +159,10 @@ TEST_F(ActionsTest, FailedSaveKeepsTheEarlierFileAndSaysSo) {
   CloseHandle(held);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].title, texts::kHintTitle);
-  EXPECT_EQ(seen[0].text, std::string(texts::kSaveFailed) + saved_path());
+  // The failure offers another place; No leaves it at that.
+  EXPECT_EQ(seen[0].text, std::string(texts::kSaveFailed) + saved_path() + "\n" + texts::kOfferSaveElsewhere);
   EXPECT_TRUE(seen[0].has_icon);
+  EXPECT_TRUE(seen[0].asks_yes_or_no);
   EXPECT_EQ(read_all(saved_path()), "earlier picture");
   EXPECT_EQ(temporaries_beside_saved_picture(), 0);
 }

@@ -49,13 +49,17 @@ void BoxWatcher::run() {
         HWND icon = GetDlgItem(box, id);
         if (icon && IsWindowVisible(icon) && SendMessageA(icon, STM_GETICON, 0, 0)) seen.has_icon = true;
       }
+      seen.asks_yes_or_no = GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO);
       seen.main_window_enabled = main_ ? IsWindowEnabled(main_) != FALSE : true;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         seen_.push_back(seen);
       }
       handled_.push_back(box);
-      PostMessageA(GetDlgItem(box, IDOK) ? GetDlgItem(box, IDOK) : box, BM_CLICK, 0, 0);
+      // OK where there is one; a question is answered No.
+      HWND answer = GetDlgItem(box, IDOK);
+      if (!answer) answer = GetDlgItem(box, IDNO);
+      PostMessageA(answer ? answer : box, BM_CLICK, 0, 0);
     }
     Sleep(20);
   }

@@ -1,5 +1,5 @@
 // Watches for message boxes of this process from a second thread, records what each one
-// showed and presses OK, so a test can run code that opens a modal box.
+// showed and presses OK (or No, where it asks), so a test can run code that opens a modal box.
 #pragma once
 #include <windows.h>
 
@@ -14,6 +14,7 @@ struct SeenBox {
   std::string text;
   bool has_owner = false;
   bool has_icon = false;
+  bool asks_yes_or_no = false;
   bool main_window_enabled = true;  // of the window passed to the watcher, while the box was open
 };
 
