@@ -20,7 +20,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
-#include "ui/drop_target.h"
+#include "ui/exchange/drop_target.h"
 #include "ui/picture/pic_box.h"
 
 namespace kestrune {

@@ -13,22 +13,19 @@
 #include "actions/avatar_sources.h"
 #include "actions/handlers.h"
 #include "app/wide_text.h"
-#include "ui/clipboard_session.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
+#include "ui/exchange/clipboard_session.h"
+#include "ui/exchange/clipboard_text.h"
+#include "ui/exchange/picture_data_copy.h"
 #include "ui/keyboard_rules.h"
 #include "ui/picture/pic_box.h"
-#include "ui/picture_data_copy.h"
 
 namespace kestrune {
 
 namespace {
 
 HWND main_window() { return window_handle(ids::kMainWindow, ids::kMainWindowSelf); }
-
-bool clipboard_has_text() {
-  return IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(CF_UNICODETEXT);
-}
 
 // The folder of the last file chosen, where the dialog opens next time.
 std::wstring g_last_folder;
@@ -48,7 +45,7 @@ void paste_avatar() {
 }
 
 bool paste_keys_pressed(bool focus_in_entry_box) {
-  if (!paste_goes_to_avatar(focus_in_entry_box, clipboard_has_text(), clipboard_offers_picture())) return false;
+  if (!paste_goes_to_avatar(focus_in_entry_box, clipboard_offers_text(), clipboard_offers_picture())) return false;
   paste_avatar();
   return true;
 }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "actions/bmp_file.h"
-#include "actions/file_limits.h"
+#include "ui/exchange/file_limits.h"
 #include "ui/picture/core/byte_reader.h"
 #include "ui/picture/core/image_limits.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "actions/file_limits.h"
+#include "ui/exchange/file_limits.h"
 #include "ui/picture/core/byte_stream.h"
 #include "ui/property_value.h"
 #include "ui/win32_handles.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "ui/dropped_items.h"
+#include "ui/exchange/dropped_items.h"
 #include "ui/property_value.h"
 
 namespace kestrune {

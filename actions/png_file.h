@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "actions/bmp_file.h"
-#include "actions/file_limits.h"
+#include "ui/exchange/file_limits.h"
 
 namespace kestrune {
 

@@ -22,9 +22,9 @@
 
 #include <jpeglib.h>  // JPEG_MAX_DIMENSION
 
-#include "actions/file_limits.h"
 #include "tests/common/jpeg_writer.h"
 #include "tests/common/webp_writer.h"
+#include "ui/exchange/file_limits.h"
 #include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/picture_decoder.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/offered_pictures.h"
+#include "ui/exchange/offered_pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<kestrune::VirtualFile> files;

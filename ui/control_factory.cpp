@@ -1,8 +1,8 @@
 #include "ui/control_factory.h"
 
 #include "ui/button.h"
-#include "ui/drop_target.h"
 #include "ui/edit_box.h"
+#include "ui/exchange/drop_target.h"
 #include "ui/label.h"
 #include "ui/overlay/trans_label.h"
 #include "ui/picture/pic_box.h"

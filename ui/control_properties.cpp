@@ -1,7 +1,7 @@
 #include "ui/control_properties.h"
 
 #include "ui/control_numbers.h"
-#include "ui/drop_target.h"
+#include "ui/exchange/drop_target.h"
 #include "ui/main_window.h"
 #include "ui/picture/pic_box.h"
 

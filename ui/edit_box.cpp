@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ui/clipboard_session.h"
 #include "ui/control_numbers.h"
+#include "ui/exchange/clipboard_text.h"
 #include "ui/fonts.h"
 #include "ui/keyboard_rules.h"
 #include "ui/win32_handles.h"
@@ -25,19 +25,7 @@ int minimum_edit_height(HWND edit) {
 // system box gives up at once and the paste is silently lost.
 void paste_text(HWND edit) {
   std::wstring text;
-  {
-    ClipboardSession clipboard(edit);
-    if (!clipboard.is_open()) return;
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (!data) return;
-    GlobalLockGuard locked(data);
-    if (!locked.get()) return;
-    const size_t capacity = GlobalSize(data) / sizeof(wchar_t);
-    const auto* chars = static_cast<const wchar_t*>(locked.get());
-    size_t length = 0;
-    while (length < capacity && chars[length] != L'\0') ++length;
-    text.assign(chars, length);
-  }
+  if (!read_clipboard_text(edit, text)) return;
   const size_t line_end = text.find_first_of(L"\r\n");
   if (line_end != std::wstring::npos) text.resize(line_end);
   // The box's own limit still applies, and the paste can be undone.

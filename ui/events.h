@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/dropped_items.h"
+#include "ui/exchange/dropped_items.h"
 
 namespace kestrune {
 

@@ -8,11 +8,11 @@
 
 #include "actions/action_texts.h"
 #include "actions/bmp_file.h"
-#include "actions/file_limits.h"
 #include "actions/import_outcome.h"
 #include "actions/join_texts.h"
 #include "actions/save_as_rules.h"
-#include "ui/drop_rules.h"
+#include "ui/exchange/drop_rules.h"
+#include "ui/exchange/file_limits.h"
 
 namespace kestrune {
 namespace {

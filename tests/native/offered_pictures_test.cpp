@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/offered_pictures.h"
+#include "ui/exchange/offered_pictures.h"
 
 namespace kestrune {
 namespace {

@@ -24,7 +24,7 @@
 #include "window_search.h"
 #include "support/host_window.h"
 #include "support/pixels.h"
-#include "ui/drop_target.h"
+#include "ui/exchange/drop_target.h"
 #include "ui/control_properties.h"
 #include "ui/picture/pic_box.h"
 

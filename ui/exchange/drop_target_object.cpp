@@ -1,11 +1,11 @@
-#include "ui/drop_target_object.h"
+#include "ui/exchange/drop_target_object.h"
 
 #include <shellapi.h>
 
 #include <vector>
 
-#include "ui/drop_rules.h"
-#include "ui/picture_data_copy.h"
+#include "ui/exchange/drop_rules.h"
+#include "ui/exchange/picture_data_copy.h"
 
 namespace kestrune {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/dropped_items.h"
+#include "ui/exchange/dropped_items.h"
 
 #include "ui/win32_handles.h"
 

@@ -1,4 +1,4 @@
-#include "ui/drop_target.h"
+#include "ui/exchange/drop_target.h"
 
 #include "ui/control_numbers.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ui/control.h"
-#include "ui/drop_target_object.h"
+#include "ui/exchange/drop_target_object.h"
 
 namespace kestrune {
 

@@ -1,4 +1,4 @@
-#include "ui/picture_data_copy.h"
+#include "ui/exchange/picture_data_copy.h"
 
 #include <shellapi.h>
 
@@ -8,8 +8,8 @@
 #include <new>
 #include <vector>
 
-#include "actions/file_limits.h"
-#include "ui/drop_rules.h"
+#include "ui/exchange/drop_rules.h"
+#include "ui/exchange/file_limits.h"
 #include "ui/memory_policy.h"
 #include "ui/picture/core/recognize.h"
 #include "ui/win32_handles.h"

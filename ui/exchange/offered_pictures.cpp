@@ -1,4 +1,4 @@
-#include "ui/offered_pictures.h"
+#include "ui/exchange/offered_pictures.h"
 
 #include "ui/picture/core/byte_reader.h"
 

@@ -7,8 +7,8 @@
 #include <windows.h>
 #include <ole2.h>
 
-#include "ui/dropped_items.h"
-#include "ui/offered_pictures.h"
+#include "ui/exchange/dropped_items.h"
+#include "ui/exchange/offered_pictures.h"
 
 namespace kestrune {
 

@@ -1,4 +1,4 @@
-#include "ui/drop_rules.h"
+#include "ui/exchange/drop_rules.h"
 
 namespace kestrune {
 

@@ -1,4 +1,4 @@
-#include "ui/clipboard_session.h"
+#include "ui/exchange/clipboard_session.h"
 
 namespace kestrune {
 
