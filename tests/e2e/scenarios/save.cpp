@@ -97,9 +97,10 @@ int scenario_save(const std::string& exe) {
   box = p.wait_message_box();
   info = read_box(box);
   check_bytes(info.title, texts::kHintTitle, "failed save box title");
-  check_bytes(info.text, texts::kSaveFailed + saved_path, "failed save box text");
+  check_bytes(info.text, texts::kSaveFailed + saved_path + "\n" + texts::kOfferSaveElsewhere,
+              "failed save box text, with the offer of another place");
   check(info.icon == "warning", "failed save box shows the warning icon (" + info.icon + ")");
-  close_box(box);
+  close_box(box, IDNO);
   CloseHandle(held);
   check(read_file(saved_path) == first, "the earlier file is intact");
   const std::vector<std::string> left = list_dir(dir.path(), "*.saving");

@@ -5,6 +5,8 @@
 #include "scenarios.h"
 
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include "scaffold.h"
 #include "window_search.h"
@@ -29,11 +31,10 @@ HWND wait_save_dialog(const Program& p, const std::string& label) {
   return found;
 }
 
-// The file-name field: an edit box of its own, or the edit inside the name's combo box.
+// The file-name field: a combo box (whose text is its edit's), or an edit box of its own.
 HWND name_field(HWND dialog) {
-  if (HWND edit = GetDlgItem(dialog, 0x480)) return edit;
-  HWND combo = GetDlgItem(dialog, 0x47C);
-  return combo ? FindWindowExW(combo, nullptr, L"Edit", nullptr) : nullptr;
+  if (HWND combo = GetDlgItem(dialog, 0x47C)) return combo;
+  return GetDlgItem(dialog, 0x480);
 }
 
 std::wstring text_of(HWND w) {
@@ -69,8 +70,15 @@ void save_in_dialog(HWND dialog, const std::wstring& name, int file_type) {
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
-// Waits for the box that says where the picture went.
-void expect_saved_to(Program& p, const std::wstring& path, const std::string& label) {
+// Waits for the dialog to close and the box that says where the picture went.
+void expect_saved_to(Program& p, HWND dialog, const std::wstring& path, const std::string& label) {
+  if (!wait_until([&] { return !IsWindow(dialog); }, 10000)) {
+    HWND other = test_support::find_top_level(p.pid(), [&](HWND w, const std::string& cls) {
+      return cls == "#32770" && w != dialog && IsWindowVisible(w);
+    });
+    throw Failure(label + ": the save dialog did not take the name" +
+                  (other ? " (it says: " + printable(read_box(other).text) + ")" : std::string()));
+  }
   HWND box = p.wait_message_box();
   check_bytes(read_box(box).title, texts::kSaveDoneTitle, label + ": save box title");
   check(box_text_wide(box) == widen(texts::kSavedTo) + path, label + ": the box names the file chosen");
@@ -96,13 +104,18 @@ int files_in(const std::wstring& folder) {
   return files;
 }
 
+std::string with_backslashes(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
 }  // namespace
 
-int scenario_save_elsewhere(const std::string& exe, const std::string& elsewhere) {
-  // The program names its folder as the system does, with backslashes.
-  std::string program_dir = exe.substr(0, exe.find_last_of("\\/"));
-  for (char& c : program_dir)
-    if (c == '/') c = '\\';
+int scenario_save_elsewhere(const std::string& exe, const std::string& writable) {
+  // Paths as the system spells them, with backslashes (the dialog takes no other).
+  const std::string program_dir = with_backslashes(exe.substr(0, exe.find_last_of("\\/")));
+  const std::string elsewhere = with_backslashes(writable);
   Program p(exe);
   pass_welcome(p, false);
   const Image shown = settled_capture(p.control(ids::kPicBox1));
@@ -119,9 +132,20 @@ int scenario_save_elsewhere(const std::string& exe, const std::string& elsewhere
   check(text_of(name_field(dialog)) == widen(std::string(texts::kSaveFileName).substr(1)),
         "the dialog proposes " + printable(std::string(texts::kSaveFileName).substr(1)));
   check(!IsWindowEnabled(p.main_window()), "the dialog is modal to the main window");
+  // The first time it opens in the user's Pictures folder, named in "Look in" as the shell names it.
+  wchar_t pictures[MAX_PATH] = {};
+  SHFILEINFOW info{};
+  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, pictures)) &&
+      SHGetFileInfoW(pictures, 0, &info, sizeof info, SHGFI_DISPLAYNAME)) {
+    wchar_t look_in[MAX_PATH] = {};
+    wait_until([&] { return GetDlgItemTextW(dialog, 0x471, look_in, MAX_PATH) > 0; }, 10000);
+    check(std::wstring(look_in) == info.szDisplayName, "the dialog starts in the Pictures folder");
+  } else {
+    check(false, "the driver finds the Pictures folder");
+  }
   const std::wstring png_path = folder + L"\\" + widen(std::string(texts::kSaveFileName).substr(1));
   save_in_dialog(dialog, png_path, 1);
-  expect_saved_to(p, png_path, "PNG");
+  expect_saved_to(p, dialog, png_path, "PNG");
   const std::string png = read_file(png_path);
   check(png.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0, "PNG: the file is a PNG (" + std::to_string(png.size()) + " bytes)");
   check_same_pixels(png_path, shown, "PNG");
@@ -131,7 +155,7 @@ int scenario_save_elsewhere(const std::string& exe, const std::string& elsewhere
   dialog = wait_save_dialog(p, "BMP");
   save_in_dialog(dialog, L"picture.bmp", 2);
   const std::wstring bmp_path = folder + L"\\picture.bmp";
-  expect_saved_to(p, bmp_path, "BMP");
+  expect_saved_to(p, dialog, bmp_path, "BMP");
   const std::string bmp = read_file(bmp_path);
   check(bmp.size() == 54 + 3u * kPictureWidth * kPictureHeight && bmp.compare(0, 2, "BM") == 0 && bmp[28] == 24,
         "BMP: a 24-bit BMP of the picture area (" + std::to_string(bmp.size()) + " bytes)");
@@ -153,7 +177,7 @@ int scenario_save_elsewhere(const std::string& exe, const std::string& elsewhere
         "replace: the system asks before replacing the file");
   if (!ask) throw Failure("no question before replacing");
   close_box(ask, IDYES);
-  expect_saved_to(p, bmp_path, "replace");
+  expect_saved_to(p, dialog, bmp_path, "replace");
   check(read_file(bmp_path) == bmp, "replace: the same picture, the same bytes");
 
   // Cancel writes nothing and says nothing.
