@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-// The lean Windows headers leave out what GDI+ needs.
-#include <objidl.h>
-#include <gdiplus.h>
+#include <initializer_list>
+
+#include <wincodec.h>
 
 namespace e2e {
 
@@ -474,31 +474,39 @@ std::string read_file(const std::wstring& path) {
                                 OPEN_EXISTING, 0, nullptr));
 }
 
+// Through WIC rather than GDI+: the driver must also start where GDI+ is turned off.
 bool decode_with_system(const std::wstring& path, Image& out) {
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return false;
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool ok = false;
   {
-    Gdiplus::Bitmap bitmap(path.c_str());
-    const int width = static_cast<int>(bitmap.GetWidth()), height = static_cast<int>(bitmap.GetHeight());
-    Gdiplus::Rect all(0, 0, width, height);
-    Gdiplus::BitmapData data{};
-    if (bitmap.GetLastStatus() == Gdiplus::Ok && width > 0 && height > 0 &&
-        bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) == Gdiplus::Ok) {
-      out.width = width;
-      out.height = height;
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    UINT width = 0, height = 0;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                   reinterpret_cast<void**>(&factory))) &&
+        SUCCEEDED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+        SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                        WICBitmapPaletteTypeCustom)) &&
+        SUCCEEDED(converter->GetSize(&width, &height)) && width > 0 && height > 0) {
+      out.width = static_cast<int>(width);
+      out.height = static_cast<int>(height);
       out.bgr.assign(static_cast<size_t>(out.stride()) * height, 0);
-      // GDI+ gives rows top first; Image keeps them bottom first, as GetDIBits does.
-      for (int y = 0; y < height; ++y)
-        std::memcpy(&out.bgr[static_cast<size_t>(height - 1 - y) * out.stride()],
-                    static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                    static_cast<size_t>(width) * 3);
-      bitmap.UnlockBits(&data);
+      // WIC gives rows top first; Image keeps them bottom first, as GetDIBits does.
       ok = true;
+      for (UINT y = 0; ok && y < height; ++y) {
+        const WICRect row{0, static_cast<INT>(y), static_cast<INT>(width), 1};
+        ok = SUCCEEDED(converter->CopyPixels(&row, static_cast<UINT>(out.stride()), static_cast<UINT>(out.stride()),
+                                             &out.bgr[static_cast<size_t>(height - 1 - y) * out.stride()]));
+      }
     }
+    for (IUnknown* owned : std::initializer_list<IUnknown*>{converter, frame, decoder, factory})
+      if (owned) owned->Release();
   }
-  Gdiplus::GdiplusShutdown(token);
+  if (SUCCEEDED(com)) CoUninitialize();
   return ok;
 }
 

@@ -133,7 +133,7 @@ bool write_bmp(const std::string& path, const Image& image);
 // Files.
 std::string read_file(const std::string& path);
 std::string read_file(const std::wstring& path);
-// A picture file decoded by the system's own decoder (GDI+), as 24-bit pixels; false when
+// A picture file decoded by the system's own decoder (WIC), as 24-bit pixels; false when
 // it cannot be decoded.
 bool decode_with_system(const std::wstring& path, Image& out);
 bool write_file(const std::string& path, const std::string& bytes);
