@@ -26,7 +26,9 @@ class DragSource {
   // The same with any data object (its reference is taken over).
   void drop_data(IDataObject* data, POINT target);
   // Waits for DoDragDrop to return; false on timeout.
-  bool wait_done(DWORD ms);
+  // The drag ends as soon as the target's Drop returns: the limit only catches a hang, so it
+  // is generous enough for a loaded machine.
+  bool wait_done(DWORD ms = 30000);
 
  private:
   static DWORD WINAPI thread_main(LPVOID self);

@@ -80,7 +80,8 @@ class Program {
   // The first visible message box of this process, or null.
   HWND message_box() const;
   // Waits for a message box; throws if none appears or the process ends first.
-  HWND wait_message_box(DWORD ms = 10000) const;
+  // The default limit only catches a box that never comes, generous for a loaded machine.
+  HWND wait_message_box(DWORD ms = 30000) const;
 
  private:
   PROCESS_INFORMATION pi_{};

@@ -81,7 +81,7 @@ int scenario_closing(const std::string& exe, const std::string& data) {
     HWND main = p.main_window();
     DragSource drag;
     drag.drop({big}, centre_on_screen(p.control(ids::kPicBox1), 600, 300));
-    check(drag.wait_done(5000), "the drag of the big picture ends");
+    check(drag.wait_done(), "the drag of the big picture ends");
     const bool busy = wait_until([&] { return GetPropA(main, "Kestrune.Busy") != nullptr; }, 5000);
     check(busy, "the window shows the busy cursor while the import runs");
     DWORD_PTR answer = 0;
@@ -98,7 +98,7 @@ int scenario_closing(const std::string& exe, const std::string& data) {
     HWND welcome = p.wait_message_box();
     DragSource drag;
     drag.drop({path}, centre_on_screen(welcome));
-    check(drag.wait_done(5000), "the drag over the welcome box ends");
+    check(drag.wait_done(), "the drag over the welcome box ends");
     // Nothing to wait for: a second box would come within a second.
     check(!wait_until([&] { return p.message_box() != welcome; }, 1000), "the welcome box is the only box");
     close_box(welcome);

@@ -117,7 +117,7 @@ int scenario_drop_data(const std::string& exe, const std::string& data) {
 
   // A link alone is not a picture: nothing is fetched, and the drop is refused.
   drag.drop_data(DroppedData::offering({{link, bytes_of(std::string("http://example.com/a.png") + '\0')}}), where);
-  if (!drag.wait_done(5000)) throw Failure("DoDragDrop did not return after a link was dropped");
+  if (!drag.wait_done()) throw Failure("DoDragDrop did not return after a link was dropped");
   const bool boxed = wait_until([&] { return p.message_box() != nullptr; }, 1500);
   check(!boxed, "drop a link alone: refused, no box");
   if (boxed) close_box(p.message_box());

@@ -94,7 +94,7 @@ int scenario_drop_huge(const std::string& exe, const std::string& data) {
   const Fixture png{"halves.png", "halves.png", 0xFF0000, 0x0000FF, 0};
   const std::string png_path = copy_fixture(dir, data, png);
   drag.drop({slow_path}, centre_on_screen(pic, 600, 300));
-  if (!drag.wait_done(5000)) throw Failure("DoDragDrop did not return after the first of two drops");
+  if (!drag.wait_done()) throw Failure("DoDragDrop did not return after the first of two drops");
   HWND early = p.message_box();
   check(early == nullptr, "overlapping drops: the progressive JPEG is still being decoded at the second drop" +
                               (early ? " (a box is open: " + printable(read_box(early).text) + ")" : std::string()));

@@ -116,7 +116,7 @@ int scenario_drop_on_buttons(const std::string& exe, const std::string& data, in
       HWND box = p.wait_message_box();
       check_bytes(read_box(box).text, texts::kImportDone, label + ": box text");
       close_answer_box(p, box, way.how, label);
-      if (!drag.wait_done(5000)) throw Failure(label + ": DoDragDrop did not return");
+      if (!drag.wait_done()) throw Failure(label + ": DoDragDrop did not return");
       GUITHREADINFO gui{};
       gui.cbSize = sizeof gui;
       GetGUIThreadInfo(p.gui_thread(), &gui);
