@@ -137,7 +137,7 @@ BoxInfo drop_data_and_answer(Program& p, DragSource& drag, IDataObject* data, PO
   const BoxInfo info = read_box(box);
   if (while_open) while_open();
   close_box(box);
-  if (!drag.wait_done()) throw Failure("DoDragDrop did not return after the drop");
+  if (!drag.wait_done()) throw Failure("DoDragDrop did not return after the drop (the box said: " + printable(info.text) + ")");
   return info;
 }
 
