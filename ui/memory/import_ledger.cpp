@@ -1,0 +1,36 @@
+#include "ui/memory/import_ledger.h"
+
+#include "ui/memory/ledger_book.h"
+#include "ui/memory/ledger_platform.h"
+
+namespace kestrune {
+namespace {
+LedgerFigures from_book(const ledger_book::Figures& f) {
+  return LedgerFigures{f.limit, f.in_use, f.peak, f.refused, f.blocks};
+}
+}  // namespace
+
+ImportLedger::ImportLedger(int64_t limit)
+    : id_(ledger_book::open(limit)), previous_(ledger_platform::thread_ledger()) {
+  ledger_platform::set_thread_ledger(id_);
+}
+
+ImportLedger::~ImportLedger() {
+  ledger_platform::set_thread_ledger(previous_);
+  ledger_book::close(id_);
+}
+
+LedgerFigures ImportLedger::figures() const { return from_book(ledger_book::figures(id_)); }
+
+bool allocations_counted() { return KESTRUNE_COUNT_ALLOCATIONS != 0; }
+
+bool counting_on_this_thread() { return ledger_platform::thread_ledger() != 0; }
+
+bool import_ran_out_of_memory() {
+  const uint32_t id = ledger_platform::thread_ledger();
+  return id && ledger_book::figures(id).refused > 0;
+}
+
+void watch_ledger_refusals(void (*watcher)(size_t bytes)) { ledger_book::watch_refusals(watcher); }
+
+}  // namespace kestrune
