@@ -77,7 +77,8 @@ void ImportJob::State::run() {
       outcome = ImportResult();
       outcome.read = ImportOutcome::PictureTooLarge;
     }
-    if (ledger.ran_out() && outcome.read == ImportOutcome::Shown && outcome.decoded != DecodeError::None)
+    outcome.ledger = ledger.figures();
+    if (outcome.ledger.refused && outcome.read == ImportOutcome::Shown && outcome.decoded != DecodeError::None)
       outcome.decoded = DecodeError::OutOfMemory;
   }
   {

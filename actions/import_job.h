@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actions/import_outcome.h"
+#include "ui/memory/import_ledger.h"
 #include "ui/picture/core/draw_target.h"
 #include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/image.h"
@@ -31,6 +32,8 @@ struct ImportResult {
   ImportOutcome read = ImportOutcome::Unreadable;
   DecodeError decoded = DecodeError::None;
   Picture picture;
+  // What the import's ledger counted: its peak, and what it refused.
+  LedgerFigures ledger;
 };
 
 class ImportJob {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actions/bitmap_data.h"
+#include "tests/common/dib_writer.h"
 #include "tests/native/call_stack.h"
 #include "tests/native/picture_reference.h"
 #include "ui/memory/import_ledger.h"
@@ -74,23 +75,6 @@ DecodeError as_image_file(const Bytes& dib) {
   return bitmap_data_to_file(dib.data(), dib.size(), true, file);
 }
 
-// A DIBV5 of 96 x 64 32-bit pixels with alpha: it becomes a PNG.
-Bytes dib_with_alpha() {
-  Bytes dib(124, 0);
-  test::put32(dib, 0, 124);
-  test::put32(dib, 4, 96);
-  test::put32(dib, 8, 64);
-  dib[12] = 1, dib[14] = 32;
-  test::put32(dib, 16, 3);  // bit fields
-  test::put32(dib, 40, 0x00FF0000), test::put32(dib, 44, 0x0000FF00), test::put32(dib, 48, 0x000000FF);
-  test::put32(dib, 52, 0xFF000000);
-  for (uint32_t i = 0; i < 96 * 64; ++i) {
-    const uint32_t pixel = (i * 2654435761u) | 0x40000000u;
-    for (int b = 0; b < 4; ++b) dib.push_back(uint8_t(pixel >> (8 * b)));
-  }
-  return dib;
-}
-
 struct Case {
   const char* library;  // whose allocation must be among those refused
   Bytes input;
@@ -106,8 +90,8 @@ TEST(ImportLedger, EachLibrarysAllocationsPastTheLimitAreRefusedAsMemory) {
       {"libwebp", test::read_file("webp/lossless.webp"), as_picture},
       {"dav1d", test::read_file("avif/rgba.avif"), as_picture},
       {"libheif", test::read_file("avif/rgba.avif"), as_picture},
-      {"ours", dib_with_alpha(), as_image_file},
-      {"libpng", dib_with_alpha(), as_image_file},
+      {"ours", test_dib::noise_v5(96, 64), as_image_file},
+      {"libpng", test_dib::noise_v5(96, 64), as_image_file},
   };
   watch_ledger_refusals(note_first_refusal);
   for (const Case& c : cases) {

@@ -86,30 +86,33 @@ TEST_F(ImportLedgerTest, CountsEveryAllocatorOfThisThreadAndOfTheThreadsItStarts
 }
 
 #if defined(_WIN32)
+DWORD WINAPI malloc_3000(void* block) {
+  *static_cast<void**>(block) = seen(std::malloc(3000));
+  return 0;
+}
+unsigned __stdcall aligned_5000(void* block) {
+  *static_cast<void**>(block) = seen(aligned_block(5000));
+  return 0;
+}
+
 // Our own threads start with CreateThread, dav1d's with _beginthreadex.
 TEST_F(ImportLedgerTest, WindowsThreadStartsCarryTheLedger) {
-  struct Shared {
-    void* block = nullptr;
-  } shared;
+  void* plain = nullptr;
+  void* aligned = nullptr;
   LedgerFigures after;
   {
     ImportLedger ledger(64 * kMiB);
-    HANDLE created = CreateThread(
-        nullptr, 0, [](void* s) -> DWORD { return static_cast<Shared*>(s)->block = seen(std::malloc(3000)), 0; }, &shared, 0,
-        nullptr);
+    HANDLE created = CreateThread(nullptr, 0, malloc_3000, &plain, 0, nullptr);
     ASSERT_NE(created, nullptr);
     WaitForSingleObject(created, INFINITE);
     CloseHandle(created);
-    void* first = shared.block;
-    const auto begun = reinterpret_cast<HANDLE>(_beginthreadex(
-        nullptr, 0, [](void* s) -> unsigned __stdcall { return static_cast<Shared*>(s)->block = seen(aligned_block(5000)), 0u; },
-        &shared, 0, nullptr));
+    const auto begun = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, aligned_5000, &aligned, 0, nullptr));
     ASSERT_NE(begun, nullptr);
     WaitForSingleObject(begun, INFINITE);
     CloseHandle(begun);
     after = ledger.figures();
-    std::free(first);
-    free_aligned(shared.block);
+    std::free(plain);
+    free_aligned(aligned);
   }
   EXPECT_EQ(after.in_use, 3000 + 5000);
   EXPECT_EQ(after.blocks, 2);

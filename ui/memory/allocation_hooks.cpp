@@ -9,6 +9,8 @@
 // dav1d's allocations beside its pictures, made partly on its own threads; libheif's C++
 // containers, also on its tile threads, where no scope of ours is open; libjpeg's memory
 // beyond the large arrays its limit governs; the bitmap-data conversion's buffers.
+#include <pthread.h>
+
 #include <cstdint>
 
 #include "ui/memory/allocation_hooks.h"
@@ -16,15 +18,18 @@
 extern "C" {
 void* __real_calloc(size_t count, size_t bytes);
 void* __real_realloc(void* block, size_t bytes);
+int __real_pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*), void* argument);
 
 void* __wrap_malloc(size_t bytes);
 void* __wrap_calloc(size_t count, size_t bytes);
 void* __wrap_realloc(void* block, size_t bytes);
 void __wrap_free(void* block);
+int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*), void* argument);
 }
 
 namespace hooks = kestrune::allocation_hooks;
 namespace book = kestrune::ledger_book;
+namespace platform = kestrune::ledger_platform;
 
 void* __wrap_malloc(size_t bytes) {
   return hooks::counted(bytes, [bytes] { return __real_malloc(bytes); }, __real_free);
@@ -68,4 +73,36 @@ void* __wrap_realloc(void* block, size_t bytes) {
   }
   book::remember(moved, bytes, id);  // no room in the table: the block is simply not counted
   return moved;
+}
+
+// Threads started through pthread_create (dav1d's on Linux, std::thread's - libheif's tile
+// threads - everywhere; libstdc++ is linked statically for that) count against the ledger
+// of the thread that started them. What the threads library keeps for a thread of its own
+// (winpthreads pools them for the process) is not the import's: allocated with no ledger.
+namespace {
+struct Start {
+  void* (*routine)(void*);
+  void* argument;
+  uint32_t ledger;
+};
+
+void* start_in_ledger(void* start) {
+  const Start s = *static_cast<Start*>(start);
+  __real_free(start);  // before the routine, which may end the thread without returning
+  platform::set_thread_ledger(s.ledger);
+  return s.routine(s.argument);
+}
+}  // namespace
+
+int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*), void* argument) {
+  const uint32_t ledger = platform::thread_ledger();
+  if (!ledger) return __real_pthread_create(thread, attributes, routine, argument);
+  auto* start = static_cast<Start*>(__real_malloc(sizeof(Start)));
+  if (!start) return EAGAIN;
+  *start = Start{routine, argument, ledger};
+  platform::set_thread_ledger(0);
+  const int error = __real_pthread_create(thread, attributes, start_in_ledger, start);
+  platform::set_thread_ledger(ledger);
+  if (error) __real_free(start);
+  return error;
 }

@@ -1,9 +1,12 @@
 // The hooks of the C runtime's aligned allocator and of thread creation on Windows. dav1d
-// allocates its frames with _aligned_malloc and starts its threads with _beginthreadex, as
-// winpthreads does for std::thread (libheif's tile threads); our own code uses CreateThread.
+// allocates its frames with _aligned_malloc and starts its threads with _beginthreadex; our
+// own code uses CreateThread (std::thread comes through pthread_create, hooked with malloc).
 // The libraries call these through the import table, so the link renames the import slots
 // (--wrap=__imp_NAME): the "function" wrapped is a pointer, and ours points at our hook.
 // A thread started by a thread with a ledger counts against the same ledger.
+//
+// MinGW emulates thread_local: a thread's first use of one allocates its storage, which is
+// the thread's and is freed when the thread ends, not the import's: allocated with no ledger.
 #include <windows.h>
 
 #include <malloc.h>
@@ -34,6 +37,8 @@ extern AlignedMalloc real_aligned_malloc __asm__(KESTRUNE_IMPORT_SLOT(real, "_al
 extern AlignedFree real_aligned_free __asm__(KESTRUNE_IMPORT_SLOT(real, "_aligned_free"));
 extern BeginThread real_beginthreadex __asm__(KESTRUNE_IMPORT_SLOT(real, "_beginthreadex"));
 extern CreateThreadFn real_create_thread __asm__(KESTRUNE_IMPORT_SLOT(real, KESTRUNE_CREATE_THREAD));
+void* __real___emutls_get_address(void* control);
+void* __wrap___emutls_get_address(void* control);
 }
 
 namespace hooks = kestrune::allocation_hooks;
@@ -96,6 +101,15 @@ HANDLE WINAPI counted_create_thread(LPSECURITY_ATTRIBUTES security, SIZE_T stack
 }
 
 }  // namespace
+
+void* __wrap___emutls_get_address(void* control) {
+  const uint32_t ledger = platform::thread_ledger();
+  if (!ledger) return __real___emutls_get_address(control);
+  platform::set_thread_ledger(0);
+  void* storage = __real___emutls_get_address(control);
+  platform::set_thread_ledger(ledger);
+  return storage;
+}
 
 // The import slots the libraries' calls now read.
 extern "C" {

@@ -8,10 +8,25 @@ namespace {
 LedgerFigures from_book(const ledger_book::Figures& f) {
   return LedgerFigures{f.limit, f.in_use, f.peak, f.refused, f.blocks};
 }
+
+// What the runtime allocates once for the whole process, on first use, is set up before the
+// first ledger opens, so that no import pays for it: the unwinder's sorted tables, made at
+// the first exception thrown (i686 Windows, where a refused allocation may be that one).
+void set_up_runtime_once() {
+  static const bool done = [] {
+    try {
+      throw 0;
+    } catch (int) {
+    }
+    return true;
+  }();
+  (void)done;
+}
 }  // namespace
 
 ImportLedger::ImportLedger(int64_t limit)
     : id_(ledger_book::open(limit)), previous_(ledger_platform::thread_ledger()) {
+  set_up_runtime_once();
   ledger_platform::set_thread_ledger(id_);
 }
 

@@ -154,8 +154,9 @@ Charge charge(LedgerId id, size_t bytes, bool past_limit_too) {
     Ledger* ledger = ledger_of(id);
     if (!ledger) return Charge::NotCounted;
     Figures& f = ledger->figures;
-    // Compared before adding: no size can wrap the sum.
-    if (past_limit_too || (bytes <= uint64_t(INT64_MAX) && int64_t(bytes) <= f.limit - f.in_use)) {
+    // Compared with the room left, not summed: no size can wrap.
+    const int64_t room = f.limit - f.in_use;
+    if (past_limit_too || (room >= 0 && uint64_t{bytes} <= uint64_t(room))) {
       f.in_use += int64_t(bytes);
       if (f.in_use > f.peak) f.peak = f.in_use;
       return Charge::Counted;
