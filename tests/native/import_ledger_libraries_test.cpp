@@ -89,7 +89,7 @@ TEST(ImportLedger, EachLibrarysAllocationsPastTheLimitAreRefusedAsMemory) {
       {"libwebp", test::read_file("webp/lossy.webp"), as_picture},
       {"libwebp", test::read_file("webp/lossless.webp"), as_picture},
       {"dav1d", test::read_file("avif/rgba.avif"), as_picture},
-      {"libheif", test::read_file("avif/rgba.avif"), as_picture},
+      {"libheif", test::read_file("avif/example.avif"), as_picture},
       {"ours", test_dib::noise_v5(96, 64), as_image_file},
       {"libpng", test_dib::noise_v5(96, 64), as_image_file},
   };
@@ -101,10 +101,13 @@ TEST(ImportLedger, EachLibrarysAllocationsPastTheLimitAreRefusedAsMemory) {
       ASSERT_EQ(c.run(c.input), DecodeError::None) << c.library;
       peak = unlimited.figures().peak;
     }
+    // Limits in even steps up to the peak, and doubling from 256 bytes, where the small
+    // allocations of the start lie.
+    std::set<int64_t> limits;
+    for (int step = 0; step < 64; ++step) limits.insert(peak * step / 64);
+    for (int64_t limit = 256; limit < peak; limit *= 2) limits.insert(limit);
     std::set<std::string> makers;
-    constexpr int kSteps = 64;
-    for (int step = 0; step < kSteps; ++step) {
-      const int64_t limit = peak * step / kSteps;
+    for (const int64_t limit : limits) {
       g_refusal_seen = false;
       DecodeError e;
       LedgerFigures figures;
