@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "actions/bmp_file.h"
 #include "ui/exchange/file_limits.h"
 #include "ui/picture/core/byte_reader.h"
+#include "ui/memory/import_ledger.h"
+#include "ui/memory_policy.h"
 #include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
@@ -173,11 +176,7 @@ DecodeError write_bmp(const Image& image, std::vector<uint8_t>& out) {
   return DecodeError::None;
 }
 
-}  // namespace
-
-DecodeError bitmap_data_to_file(const uint8_t* dib, size_t size, bool keep_alpha, std::vector<uint8_t>& out,
-                                BitmapFile* kind) {
-  out.clear();
+DecodeError convert(const uint8_t* dib, size_t size, bool keep_alpha, std::vector<uint8_t>& out, BitmapFile* kind) {
   ByteReader r(dib, size);
   Header header;
   if (DecodeError e = read_header(r, header); e != DecodeError::None) return e;
@@ -186,9 +185,26 @@ DecodeError bitmap_data_to_file(const uint8_t* dib, size_t size, bool keep_alpha
   if (DecodeError e = read_pixels(r, header, pixels, has_alpha); e != DecodeError::None) return e;
   const bool png = keep_alpha && has_alpha;
   if (kind) *kind = png ? BitmapFile::Png : BitmapFile::Bmp;
-  const DecodeError e = png ? write_png(pixels, out) : write_bmp(pixels, out);
-  if (e != DecodeError::None) out.clear();
-  return e;
+  return png ? write_png(pixels, out) : write_bmp(pixels, out);
+}
+
+}  // namespace
+
+DecodeError bitmap_data_to_file(const uint8_t* dib, size_t size, bool keep_alpha, std::vector<uint8_t>& out,
+                                BitmapFile* kind) {
+  out.clear();
+  DecodeError e = DecodeError::None;
+  // The file's buffer is as large as the bitmap data says: no memory for it fails this
+  // conversion only (libpng's writer answers its own refusals with failure).
+  try {
+    FileSizedAllocations file_sized;
+    e = convert(dib, size, keep_alpha, out, kind);
+  } catch (const std::bad_alloc&) {
+    e = DecodeError::OutOfMemory;
+  }
+  if (e == DecodeError::None) return e;
+  out = std::vector<uint8_t>();
+  return import_ran_out_of_memory() ? DecodeError::OutOfMemory : e;
 }
 
 }  // namespace kestrune

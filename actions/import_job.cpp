@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <atomic>
-#include <vector>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "actions/bitmap_data.h"
 #include "actions/file_io.h"
+#include "ui/memory/import_ledger.h"
 #include "ui/picture/core/decode_cancel.h"
 
 namespace kestrune {
@@ -18,6 +20,7 @@ struct ImportJob::State {
   ImportSource source;
   DrawTarget target;
   bool play_animation = true;
+  int64_t budget = kImportBudgetBytes;
   std::function<void()> finished;
 
   std::atomic<bool> called_off{false};  // the decoders look at it between rows and tiles
@@ -29,6 +32,7 @@ struct ImportJob::State {
   ImportResult result;
 
   void run();
+  void read_and_decode(ImportResult& outcome);
 };
 
 namespace {
@@ -59,25 +63,24 @@ DecodeError decode_handed_over(ImportSource source, bool play_animation, const D
 
 }  // namespace
 
+// Everything the import allocates, on this thread and on those it starts (the file's
+// reader, the libraries' decoding threads), counts against one ledger; past the budget the
+// import ends with the memory message. Only the result outlives the ledger.
 void ImportJob::State::run() {
   ImportResult outcome;
-  CancelScope cancel(called_off);
-  if (source.kind != ImportSource::Kind::File) {
-    outcome.read = ImportOutcome::Shown;
-    outcome.decoded = decode_handed_over(std::move(source), play_animation, target, outcome.picture);
-  } else {
-    FileReader file(source.path);
-    {
-      SrwExclusive hold(lock);
-      reader = &file;
-      if (stopped) file.stop();
+  {
+    ImportLedger ledger(budget);
+    CancelScope cancel(called_off);
+    try {
+      read_and_decode(outcome);
+    } catch (const std::bad_alloc&) {  // a plain allocation of ours the ledger refused
+      outcome = ImportResult();
+      outcome.read = ImportOutcome::PictureTooLarge;
     }
-    outcome.read = read_outcome(file.failure());
-    if (outcome.read == ImportOutcome::Shown)
-      outcome.decoded = make_picture(file, play_animation, target, outcome.picture);
-    SrwExclusive hold(lock);
-    reader = nullptr;
-  }  // the reader ends here (at once when stopped)
+    outcome.ledger = ledger.figures();
+    if (outcome.ledger.refused && outcome.read == ImportOutcome::Shown && outcome.decoded != DecodeError::None)
+      outcome.decoded = DecodeError::OutOfMemory;
+  }
   {
     SrwExclusive hold(lock);
     result = std::move(outcome);
@@ -85,6 +88,30 @@ void ImportJob::State::run() {
   }
   if (finished) finished();
 }
+
+void ImportJob::State::read_and_decode(ImportResult& outcome) {
+  if (source.kind != ImportSource::Kind::File) {
+    outcome.read = ImportOutcome::Shown;
+    outcome.decoded = decode_handed_over(std::move(source), play_animation, target, outcome.picture);
+    return;
+  }
+  FileReader file(source.path);
+  // stop() reaches the reader while it is alive, however the reading ends.
+  struct Registered {
+    State& state;
+    Registered(State& s, FileReader& file) : state(s) {
+      SrwExclusive hold(state.lock);
+      state.reader = &file;
+      if (state.stopped) file.stop();
+    }
+    ~Registered() {
+      SrwExclusive hold(state.lock);
+      state.reader = nullptr;
+    }
+  } registered(*this, file);
+  outcome.read = read_outcome(file.failure());
+  if (outcome.read == ImportOutcome::Shown) outcome.decoded = make_picture(file, play_animation, target, outcome.picture);
+}  // the reader ends here (at once when stopped)
 
 // The job's thread: takes over the reference it was handed.
 DWORD WINAPI ImportJob::thread_main(void* state) {
@@ -94,9 +121,11 @@ DWORD WINAPI ImportJob::thread_main(void* state) {
   return 0;
 }
 
-ImportJob::ImportJob(ImportSource source, DrawTarget target, bool play_animation, std::function<void()> finished)
+ImportJob::ImportJob(ImportSource source, DrawTarget target, bool play_animation, std::function<void()> finished,
+                     int64_t budget)
     : state_(std::make_shared<State>()) {
   state_->source = std::move(source);
+  state_->budget = budget;
   state_->target = target;
   state_->play_animation = play_animation;
   state_->finished = std::move(finished);

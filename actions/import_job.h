@@ -9,7 +9,9 @@
 #include <string>
 
 #include "actions/import_outcome.h"
+#include "ui/memory/import_ledger.h"
 #include "ui/picture/core/draw_target.h"
+#include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/image.h"
 #include "ui/picture/picture.h"
 #include "ui/win32_handles.h"
@@ -30,13 +32,17 @@ struct ImportResult {
   ImportOutcome read = ImportOutcome::Unreadable;
   DecodeError decoded = DecodeError::None;
   Picture picture;
+  // What the import's ledger counted: its peak, and what it refused.
+  LedgerFigures ledger;
 };
 
 class ImportJob {
  public:
   // Starts importing `source` for a box that draws at `target`. `finished` runs on the job's
-  // thread when it is done and may only post (it must not touch the GUI).
-  ImportJob(ImportSource source, DrawTarget target, bool play_animation, std::function<void()> finished);
+  // thread when it is done and may only post (it must not touch the GUI). Whatever the
+  // import allocates counts against `budget` (ui/memory/import_ledger.h).
+  ImportJob(ImportSource source, DrawTarget target, bool play_animation, std::function<void()> finished,
+            int64_t budget = kImportBudgetBytes);
   // Stops the job and waits a short while for its thread (unless wait_until() has waited
   // already); a thread that is still busy ends by itself soon and frees what it used.
   ~ImportJob();

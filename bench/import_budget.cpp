@@ -2,7 +2,8 @@
 // file is written to disk, then a fresh process of this program reads it whole, as the import
 // does, and decodes it for the avatar box. Printed per file: the answer, the time, the peak
 // memory the import added (the file's bytes included) and that peak against the import
-// budget. Files named on the command line are measured too (the AVIF candidates of
+// budget, and the peak of the import's ledger (what it counted of the same: every block
+// allocated for the import, ours and the libraries', allocated minus freed). Files named on the command line are measured too (the AVIF candidates of
 // scripts/bench-budget). Linux only: the figures come from /proc/self/status.
 // Usage: kestrune_import_budget [--keep DIR] [FILE...]   (--measure FILE: the child's part)
 #include <png.h>
@@ -25,6 +26,7 @@
 #include "tests/common/jpeg_writer.h"
 #include "tests/common/webp_writer.h"
 #include "ui/exchange/file_limits.h"
+#include "ui/memory/import_ledger.h"
 #include "ui/picture/core/image_limits.h"
 #include "ui/picture/core/picture_decoder.h"
 
@@ -212,14 +214,24 @@ const char* name_of(DecodeError e) {
 int measure(const char* path) {
   const int64_t before = status_kib("VmRSS:");
   const auto start = std::chrono::steady_clock::now();
-  std::ifstream in(path, std::ios::binary);
-  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  kestrune::DecodedPicture picture;
-  const DecodeError e = kestrune::decode_picture(bytes.data(), bytes.size(), true, picture, kAvatar);
+  DecodeError e = DecodeError::None;
+  kestrune::LedgerFigures ledger;
+  int width = 0, height = 0;
+  {
+    kestrune::ImportLedger import;  // the budget, as the program's import has it
+    // Room for the whole file first, as the import's reader takes it.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    Bytes bytes(size_t(in.tellg()));
+    in.seekg(0).read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    kestrune::DecodedPicture picture;
+    e = kestrune::decode_picture(bytes.data(), bytes.size(), true, picture, kAvatar);
+    width = picture.image.width, height = picture.image.height;
+    ledger = import.figures();
+  }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   const int64_t peak = status_kib("VmHWM:") - before;
-  std::printf("%s|%.0f|%lld|%dx%d\n", name_of(e), ms, static_cast<long long>(peak), picture.image.width,
-              picture.image.height);
+  std::printf("%s|%.0f|%lld|%lld|%dx%d\n", name_of(e), ms, static_cast<long long>(peak),
+              static_cast<long long>(ledger.peak >> 10), width, height);
   return 0;
 }
 
@@ -250,14 +262,16 @@ void print_row(const std::string& what, const std::string& file, const std::stri
   const std::string line = run_child(self, file);
   char answer[32] = {}, size[32] = {};
   double ms = 0;
-  long long peak_kib = 0;
-  if (std::sscanf(line.c_str(), "%31[^|]|%lf|%lld|%31s", answer, &ms, &peak_kib, size) != 4) {
-    std::printf("| %s | %.1f MiB | failed: %s | | | |\n", what.c_str(), file_mib, line.c_str());
+  long long peak_kib = 0, ledger_kib = 0;
+  if (std::sscanf(line.c_str(), "%31[^|]|%lf|%lld|%lld|%31s", answer, &ms, &peak_kib, &ledger_kib, size) != 5) {
+    std::printf("| %s | %.1f MiB | failed: %s | | | | |\n", what.c_str(), file_mib, line.c_str());
     return;
   }
   const double peak_mib = double(peak_kib) / 1024;
-  std::printf("| %s | %.1f MiB | %s (%s) | %.0f ms | %.0f MiB | %.0f %% |\n", what.c_str(), file_mib, answer, size, ms,
-              peak_mib, 100 * peak_mib / double(kestrune::kImportBudgetBytes >> 20));
+  const double budget_mib = double(kestrune::kImportBudgetBytes >> 20);
+  std::printf("| %s | %.1f MiB | %s (%s) | %.0f ms | %.0f MiB | %.0f %% | %.0f MiB (%.0f %%) |\n", what.c_str(), file_mib,
+              answer, size, ms, peak_mib, 100 * peak_mib / budget_mib, double(ledger_kib) / 1024,
+              100 * double(ledger_kib) / 1024 / budget_mib);
   std::fflush(stdout);
 }
 
@@ -298,8 +312,9 @@ int main(int argc, char** argv) {
   std::printf("Import budget %lld MiB, file limit %llu MiB; the avatar box (54 x 56, stretched).\n\n",
               static_cast<long long>(kestrune::kImportBudgetBytes >> 20),
               static_cast<unsigned long long>(kestrune::kMaxReadFileSize >> 20));
-  std::printf("| picture | file | answer (decoded size) | time | peak memory of the import | of the budget |\n");
-  std::printf("|---|---|---|---|---|---|\n");
+  std::printf("| picture | file | answer (decoded size) | time | peak memory of the import | of the budget | "
+              "the ledger's peak (of the budget) |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
   for (const Row& row : rows) {
     const std::string path = dir + "/" + row.file;
     row.write(path, row.side);

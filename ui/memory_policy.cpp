@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "ui/memory/import_ledger.h"
+
 namespace kestrune {
 
 namespace {
@@ -26,6 +28,7 @@ void* allocate_or_fail(std::size_t bytes) {
 
 FileSizedAllocations::FileSizedAllocations() { ++g_file_sized_depth; }
 FileSizedAllocations::~FileSizedAllocations() { --g_file_sized_depth; }
-bool FileSizedAllocations::active() { return g_file_sized_depth > 0; }
+// An import's threads are all file-sized: what its ledger refuses is the import's answer.
+bool FileSizedAllocations::active() { return g_file_sized_depth > 0 || counting_on_this_thread(); }
 
 }  // namespace kestrune

@@ -6,7 +6,9 @@
 //    `new (std::nothrow)`, and byte sets sized by a file, and libraries that expect
 //    std::bad_alloc (libheif), are run inside a FileSizedAllocations scope, where running
 //    out throws std::bad_alloc to the code that opened the scope, which catches it. Nothing
-//    else ever sees std::bad_alloc.
+//    else ever sees std::bad_alloc;
+//  * an import's threads (those with a ledger, ui/memory/import_ledger.h) are such a scope
+//    throughout: an allocation its ledger refuses ends the import, never the program.
 #pragma once
 #include <cstddef>
 
@@ -22,8 +24,9 @@ void set_out_of_memory_handler(OutOfMemoryHandler handler);
 // std::bad_alloc inside a FileSizedAllocations scope and out_of_memory() outside one.
 void* allocate_or_fail(std::size_t bytes);
 
-// While one is alive on this thread, a plain `new` or a byte set that cannot get its memory
-// throws std::bad_alloc instead of ending the program.
+// While one is alive on this thread, or the thread counts against an import's ledger, a
+// plain `new` or a byte set that cannot get its memory throws std::bad_alloc instead of
+// ending the program.
 class FileSizedAllocations {
  public:
   FileSizedAllocations();

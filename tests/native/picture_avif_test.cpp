@@ -108,9 +108,9 @@ TEST(PictureAvif, TheCodedSizeIsJudgedNotTheDeclaredOne) {
   };
   for (const Case& c : cases) {
     const Bytes file = read_file(c.name);
-    Av1CodedSize coded;
-    ASSERT_EQ(read_av1_coded_size(file.data(), file.size(), coded), DecodeError::None) << c.name;
-    EXPECT_EQ(coded.items, 1) << c.name;
+    AvifDecodeCost coded;
+    ASSERT_EQ(judge_avif_decode(file.data(), file.size(), coded), DecodeError::None) << c.name;
+    EXPECT_EQ(coded.pictures, 1) << c.name;
     EXPECT_EQ(coded.max_width, c.width) << c.name;
     EXPECT_EQ(coded.max_height, c.height) << c.name;
     Image image;
@@ -123,8 +123,8 @@ TEST(PictureAvif, TheCodedSizeIsJudgedNotTheDeclaredOne) {
   // Every cut of the sequence header's file is judged without reading past its end.
   const Bytes whole = read_file("avif/codes-16384x16384.avif");
   for (size_t size = 0; size < whole.size(); ++size) {
-    Av1CodedSize coded;
-    read_av1_coded_size(whole.data(), size, coded);
+    AvifDecodeCost coded;
+    judge_avif_decode(whole.data(), size, coded);
     EXPECT_LE(coded.max_width, 16384);
   }
 }

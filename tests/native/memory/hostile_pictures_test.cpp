@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "actions/bitmap_data.h"
+#include "tests/common/dib_writer.h"
 #include "tests/common/jpeg_writer.h"
 #include "tests/common/png_writer.h"
 #include "tests/native/memory/program_policy.h"
 #include "tests/native/picture_reference.h"
 #include "tests/reference/gif_writer.h"
+#include "ui/memory/import_ledger.h"
 #include "ui/picture/core/picture_decoder.h"
 
 namespace kestrune {
@@ -157,6 +160,42 @@ TEST(HostilePictures, RunningOutInsideALibraryIsAnAnswer) {
     // And with room again, the decode succeeds.
     DecodedPicture picture;
     EXPECT_EQ(decode_picture(file.data(), file.size(), true, picture), DecodeError::None) << name;
+  }
+}
+
+// Under the program's own policy, an allocation the import's ledger refuses - in libheif's
+// containers (plain new), in dav1d, in libjpeg, in the bitmap-data conversion's buffers -
+// is an answer, not the end of the process, however little the ledger allows.
+TEST(HostilePictures, WhatTheLedgerRefusesIsAnAnswer) {
+  if (!allocations_counted()) GTEST_SKIP() << "this build counts no allocations (sanitizers)";
+  const Bytes dib = test_dib::noise_v5(300, 200);
+  auto convert = [&dib] {
+    std::vector<uint8_t> file;
+    return bitmap_data_to_file(dib.data(), dib.size(), true, file);
+  };
+  for (const char* name : {"avif/example.avif", "jpeg/rocket.jpg", "", "webp/lossless.webp"}) {
+    const Bytes file = *name ? read_file(name) : Bytes();
+    auto run = [&] {
+      DecodedPicture picture;
+      return *name ? decode_picture(file.data(), file.size(), true, picture, kAvatar) : convert();
+    };
+    int64_t peak = 0;
+    {
+      ImportLedger ledger;
+      ASSERT_EQ(run(), DecodeError::None) << name;
+      peak = ledger.figures().peak;
+    }
+    int answered_out_of_memory = 0;
+    for (int eighths = 0; eighths < 8; ++eighths) {
+      DecodeError e;
+      {
+        ImportLedger ledger(peak * eighths / 8);
+        e = run();
+      }
+      EXPECT_EQ(e, DecodeError::OutOfMemory) << (*name ? name : "bitmap data") << " in " << eighths << "/8";
+      answered_out_of_memory += e == DecodeError::OutOfMemory;
+    }
+    EXPECT_EQ(answered_out_of_memory, 8) << name;
   }
 }
 

@@ -1,410 +1,276 @@
-// Reads the coded frame size of every AV1 item in an AVIF file from its sequence header
-// OBUs, found through the ISOBMFF boxes that locate the item, all bounds-checked.
 #include "ui/picture/core/avif_coded_size.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "ui/picture/core/av1_obus.h"
+#include "ui/picture/core/avif_items.h"
 #include "ui/picture/core/byte_reader.h"
 
 namespace kestrune {
 namespace {
 
-constexpr uint32_t fourcc(const char (&s)[5]) {
-  return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-         uint32_t(uint8_t(s[3]));
-}
+// dav1d keeps at most eight reference frames beside the one it decodes; libheif's newer
+// releases refuse an item of more coded pictures than that.
+constexpr int64_t kMaxPicturesPerItem = 8;
+// libheif decodes a grid's tiles on up to four threads at once.
+constexpr int64_t kTileThreads = 4;
+// An overlay of grids is as deep as real files go.
+constexpr int kMaxDerivationDepth = 2;
 
-// dav1d keeps at most eight reference frames besides the one it decodes; more frames in
-// one item never cost more than that.
-constexpr int64_t kMaxFramesHeld = 8;
+// Measured with the import's ledger (8-bit 4:2:0 and 4:4:4, 10-bit 4:2:2, 12-bit 4:2:0 and
+// 4:4:4; photographs and gradients of 0.4 to 9 megapixels): an AV1 picture's decode peaks
+// while libheif copies dav1d's picture, dav1d's frame buffers still held, at under four
+// times its planes and 3.75 bytes a pixel more (taken as 4), the picture padded to dav1d's
+// 128-pixel superblocks, and about 2 MiB whatever its size (dav1d's context and threads).
+constexpr int64_t kDecodePlanes = 4;
+constexpr int64_t kDecodeBytesPerPixel = 4;
+constexpr int64_t kSuperblock = 128;
+constexpr int64_t kDecoderBytes = int64_t{2} << 20;
+// Then libheif converts to 8-bit RGB(A), its planes held, and we copy that: three bytes a
+// pixel each, four with alpha, and an 8-bit copy of deeper planes on the way.
+constexpr int64_t kFixedBytes = int64_t{1} << 20;
 
-struct Box {
-  uint32_t type = 0;
-  size_t begin = 0;  // first byte of the payload
-  size_t end = 0;    // one past the last
+// One item's picture as its decode leaves it, and the most its decode held at once.
+struct Decoded {
+  int64_t width = 0, height = 0;
+  int64_t sample_bytes = 1;
+  int64_t planes = 0;  // its planes, held once decoded
+  int64_t peak = 0;    // during its decode, its planes included
 };
 
-// Reads the box at r's position and moves past it; false at the end or on a damaged box.
-bool next_box(ByteReader& r, size_t limit, Box& box) {
-  const size_t start = r.position();
-  if (start >= limit || limit - start < 8) return false;
-  uint64_t size = r.u32be();
-  box.type = r.u32be();
-  if (size == 1) {
-    const uint64_t high = r.u32be();
-    size = high << 32 | r.u32be();
-  } else if (size == 0) {
-    size = limit - start;
+// libheif's newer releases: one of each transformation per item.
+bool transformations_at_most_one(const AvifItem& item) {
+  int rotations = 0, mirrors = 0, crops = 0;
+  for (const AvifProperty& p : item.properties) {
+    rotations += p.type == fourcc("irot");
+    mirrors += p.type == fourcc("imir");
+    crops += p.type == fourcc("clap");
   }
-  const size_t header = r.position() - start;
-  if (!r.ok() || size < header || size > limit - start) return false;
-  box.begin = r.position();
-  box.end = start + static_cast<size_t>(size);
-  r.seek(box.end);
-  return r.ok();
+  return rotations <= 1 && mirrors <= 1 && crops <= 1;
 }
 
-// Finds the first child box of `type` in [begin, end).
-bool find_box(const uint8_t* data, size_t begin, size_t end, uint32_t type, Box& found) {
-  ByteReader r(data, end);
-  r.seek(begin);
-  Box box;
-  while (next_box(r, end, box))
-    if (box.type == type) {
-      found = box;
-      return true;
-    }
-  return false;
-}
-
-uint64_t read_sized(ByteReader& r, unsigned bytes) {  // 0, 4 or 8 bytes, big-endian
-  switch (bytes) {
-    case 0: return 0;
-    case 4: return r.u32be();
-    case 8: {
-      const uint64_t high = r.u32be();
-      return high << 32 | r.u32be();
-    }
-    default: r.skip(uint64_t(1) << 40); return 0;  // not a size ISOBMFF allows: fail
-  }
-}
-
-struct Extent {
-  uint64_t offset = 0;
-  uint64_t length = 0;  // 0: to the end of the file (or of idat)
-};
-struct Location {
-  unsigned construction = 0;  // 0: file offsets, 1: offsets into idat
-  std::vector<Extent> extents;
-};
-
-bool read_iloc(const uint8_t* data, const Box& iloc, std::map<uint32_t, Location>& out) {
-  ByteReader r(data, iloc.end);
-  r.seek(iloc.begin);
-  const unsigned version = r.u8();
-  r.skip(3);
-  const unsigned sizes = r.u16be();
-  const unsigned offset_size = sizes >> 12, length_size = (sizes >> 8) & 15, base_size = (sizes >> 4) & 15;
-  const unsigned index_size = (version == 1 || version == 2) ? (sizes & 15) : 0;
-  if (version > 2) return false;
-  const uint32_t count = version < 2 ? r.u16be() : r.u32be();
-  for (uint32_t i = 0; i < count && r.ok(); ++i) {
-    const uint32_t id = version < 2 ? r.u16be() : r.u32be();
-    Location location;
-    if (version == 1 || version == 2) location.construction = r.u16be() & 15;
-    r.skip(2);  // data_reference_index
-    const uint64_t base = read_sized(r, base_size);
-    const unsigned extents = r.u16be();
-    for (unsigned e = 0; e < extents && r.ok(); ++e) {
-      read_sized(r, index_size);
-      Extent extent;
-      extent.offset = base + read_sized(r, offset_size);
-      extent.length = read_sized(r, length_size);
-      location.extents.push_back(extent);
-    }
-    out[id] = std::move(location);
-  }
-  return r.ok();
-}
-
-bool read_av01_items(const uint8_t* data, const Box& iinf, std::vector<uint32_t>& out) {
-  ByteReader r(data, iinf.end);
-  r.seek(iinf.begin);
-  const unsigned version = r.u8();
-  r.skip(3);
-  r.skip(version == 0 ? 2 : 4);  // entry count: the boxes that follow are what counts
-  if (!r.ok()) return false;
-  Box infe;
-  while (next_box(r, iinf.end, infe)) {
-    if (infe.type != fourcc("infe")) continue;
-    ByteReader e(data, infe.end);
-    e.seek(infe.begin);
-    const unsigned infe_version = e.u8();
-    e.skip(3);
-    if (infe_version < 2) continue;  // no item type before version 2
-    const uint32_t id = infe_version == 2 ? e.u16be() : e.u32be();
-    e.skip(2);  // item_protection_index
-    const uint32_t type = e.u32be();
-    if (!e.ok()) return false;
-    if (type == fourcc("av01")) out.push_back(id);
-  }
+// No two extents, of one item or of two, name the same bytes: a file that does is not a
+// picture, and libheif would copy the bytes once for each.
+bool no_bytes_named_twice(const AvifItems& items) {
+  std::vector<FileSpan> spans;
+  for (const auto& [id, item] : items.items)
+    for (const FileSpan& s : item.extents)
+      if (s.end > s.begin) spans.push_back(s);
+  std::sort(spans.begin(), spans.end(), [](const FileSpan& a, const FileSpan& b) { return a.begin < b.begin; });
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].begin < spans[i - 1].end) return false;
   return true;
 }
 
-// The configOBUs of the av1C property associated with each item (iprp: ipco and ipma).
-bool read_config_obus(const uint8_t* data, const Box& iprp, std::map<uint32_t, Box>& out) {
-  Box ipco, ipma;
-  if (!find_box(data, iprp.begin, iprp.end, fourcc("ipco"), ipco) ||
-      !find_box(data, iprp.begin, iprp.end, fourcc("ipma"), ipma))
-    return true;
-  std::vector<Box> properties;
-  ByteReader p(data, ipco.end);
-  p.seek(ipco.begin);
-  Box property;
-  while (next_box(p, ipco.end, property)) properties.push_back(property);
-
-  ByteReader r(data, ipma.end);
-  r.seek(ipma.begin);
-  const unsigned version = r.u8();
-  r.skip(2);
-  const unsigned flags = r.u8();
-  const uint32_t count = r.u32be();
-  for (uint32_t i = 0; i < count && r.ok(); ++i) {
-    const uint32_t id = version < 1 ? r.u16be() : r.u32be();
-    const unsigned associations = r.u8();
-    for (unsigned a = 0; a < associations && r.ok(); ++a) {
-      const unsigned index = (flags & 1) ? (r.u16be() & 0x7FFF) : (r.u8() & 0x7F);
-      if (index == 0 || index > properties.size()) continue;
-      const Box& prop = properties[index - 1];
-      // av1C: four bytes of fixed fields, then the configOBUs.
-      if (prop.type == fourcc("av1C") && prop.end - prop.begin >= 4) out[id] = {prop.type, prop.begin + 4, prop.end};
-    }
-  }
+bool ispe_of(const uint8_t* data, const AvifItem& item, int64_t& width, int64_t& height) {
+  const AvifProperty* ispe = AvifItems::property(item, fourcc("ispe"));
+  if (!ispe) return false;
+  ByteReader r(data, ispe->payload.end);
+  r.seek(ispe->payload.begin);
+  r.skip(4);  // version, flags
+  width = r.u32be();
+  height = r.u32be();
   return r.ok();
 }
 
-class BitReader {
+// The bit depth an AV1 item declares (av1C), or 0 without one.
+int declared_bit_depth(const uint8_t* data, const AvifItem& item) {
+  const AvifProperty* av1c = AvifItems::property(item, fourcc("av1C"));
+  if (!av1c || av1c->payload.end - av1c->payload.begin < 4) return 0;
+  const uint8_t fields = data[av1c->payload.begin + 2];
+  return (fields & 0x40) ? ((fields & 0x20) ? 12 : 10) : 8;
+}
+
+// An auxiliary picture libheif decodes as the alpha of the one it belongs to.
+bool is_alpha(const uint8_t* data, const AvifItem& item) {
+  const AvifProperty* auxc = AvifItems::property(item, fourcc("auxC"));
+  if (!auxc || auxc->payload.end - auxc->payload.begin < 4) return false;
+  const std::string urn(reinterpret_cast<const char*>(data + auxc->payload.begin + 4),
+                        strnlen(reinterpret_cast<const char*>(data + auxc->payload.begin + 4),
+                                auxc->payload.end - auxc->payload.begin - 4));
+  return urn == "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha" || urn == "urn:mpeg:hevc:2015:auxid:1" ||
+         urn == "urn:mpeg:avc:2015:auxid:1";
+}
+
+class Judge {
  public:
-  BitReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool ok() const { return ok_; }
-  uint32_t f(unsigned n) {  // n <= 32
-    uint32_t v = 0;
-    for (unsigned i = 0; i < n; ++i) {
-      if (bit_ >= size_ * 8) {
-        ok_ = false;
-        return 0;
-      }
-      v = v << 1 | ((data_[bit_ / 8] >> (7 - bit_ % 8)) & 1);
-      ++bit_;
-    }
-    return v;
-  }
-  void uvlc() {
-    unsigned zeros = 0;
-    while (ok_ && f(1) == 0)
-      if (++zeros >= 32) return;  // a value the syntax cannot hold: dav1d refuses it too
-    if (zeros < 32) f(zeros);
+  Judge(const uint8_t* data, const AvifItems& items, AvifDecodeCost& cost) : data_(data), items_(items), cost_(cost) {}
+
+  DecodeError decode(uint32_t id, int depth, Decoded& out) {
+    out = Decoded();
+    const AvifItem* item = items_.find(id);
+    if (!item || depth > kMaxDerivationDepth) return DecodeError::Corrupt;
+    if (!transformations_at_most_one(*item)) return DecodeError::Corrupt;
+    DecodeError e = DecodeError::None;
+    if (item->type == fourcc("av01")) e = av1(*item, out);
+    else if (item->type == fourcc("grid")) e = grid(*item, depth, out);
+    else if (item->type == fourcc("iovl")) e = overlay(*item, depth, out);
+    else return DecodeError::None;  // libheif decodes nothing of it
+    if (e != DecodeError::None) return e;
+    // A turn or a crop is a copy of the planes beside them.
+    if (AvifItems::property(*item, fourcc("irot")) || AvifItems::property(*item, fourcc("clap")))
+      out.peak = std::max(out.peak, 2 * out.planes);
+    return DecodeError::None;
   }
 
  private:
+  // What the item's data says once its extents are put together (the header of a grid or
+  // an overlay, or the OBUs dav1d is handed after the av1C's configOBUs, as libheif does).
+  std::vector<uint8_t> item_data(const AvifItem& item, const AvifProperty* prefix = nullptr) const {
+    std::vector<uint8_t> bytes;
+    if (prefix && prefix->payload.end - prefix->payload.begin > 4)
+      bytes.insert(bytes.end(), data_ + prefix->payload.begin + 4, data_ + prefix->payload.end);
+    for (const FileSpan& s : item.extents) bytes.insert(bytes.end(), data_ + s.begin, data_ + s.end);
+    return bytes;
+  }
+
+  DecodeError av1(const AvifItem& item, Decoded& out) {
+    if (auto known = av1_items_.find(item.id); known != av1_items_.end()) {
+      out = known->second;
+      if (out.planes) ++cost_.pictures;
+      return DecodeError::None;
+    }
+    const std::vector<uint8_t> coded = item_data(item, AvifItems::property(item, fourcc("av1C")));
+    Av1Coding coding;
+    if (DecodeError e = read_av1_coding(coded.data(), coded.size(), coding); e != DecodeError::None) return e;
+    if (coding.width > 0) {
+      if (coding.pictures > kMaxPicturesPerItem) return DecodeError::Corrupt;
+      const int declared = declared_bit_depth(data_, item);
+      if (declared && declared != coding.bit_depth) return DecodeError::Corrupt;
+      const int64_t pixels = coding.width * coding.height;  // both below 2^32: no overflow
+      out.width = coding.width;
+      out.height = coding.height;
+      out.sample_bytes = coding.bit_depth > 8 ? 2 : 1;
+      out.planes = pixels * out.sample_bytes * (4 + coding.chroma_quarters) / 4;
+      const int64_t padded = (coding.width + kSuperblock - 1) / kSuperblock * kSuperblock *
+                             ((coding.height + kSuperblock - 1) / kSuperblock * kSuperblock);
+      const int64_t padded_planes = padded * out.sample_bytes * (4 + coding.chroma_quarters) / 4;
+      // dav1d keeps a reference frame for each further picture of the item.
+      const int64_t frame = padded_planes + padded_planes / 8 + padded / 4;
+      out.peak = kDecodePlanes * padded_planes + kDecodeBytesPerPixel * padded + kDecoderBytes +
+                 (std::clamp<int64_t>(coding.pictures, 1, kMaxPicturesPerItem) - 1) * frame + int64_t(coded.size());
+      ++cost_.pictures;
+      cost_.max_width = std::max(cost_.max_width, coding.width);
+      cost_.max_height = std::max(cost_.max_height, coding.height);
+    }
+    av1_items_[item.id] = out;
+    return DecodeError::None;
+  }
+
+  // The size a grid or overlay composes: no more than its ispe says.
+  DecodeError read_size(const AvifItem& item, ByteReader& r, bool large, Decoded& out) const {
+    out.width = large ? r.u32be() : r.u16be();
+    out.height = large ? r.u32be() : r.u16be();
+    int64_t declared_width = 0, declared_height = 0;
+    if (!r.ok() || !ispe_of(data_, item, declared_width, declared_height)) return DecodeError::Corrupt;
+    if (out.width == 0 || out.height == 0 || out.width > declared_width || out.height > declared_height)
+      return DecodeError::Corrupt;
+    return DecodeError::None;
+  }
+
+  DecodeError references(const AvifItem& item, int64_t expected) const {
+    if (int64_t(item.derived_from.size()) > kMaxAvifReferences) return DecodeError::TooLarge;
+    return int64_t(item.derived_from.size()) == expected ? DecodeError::None : DecodeError::Corrupt;
+  }
+
+  DecodeError grid(const AvifItem& item, int depth, Decoded& out) {
+    const std::vector<uint8_t> bytes = item_data(item);
+    ByteReader r(bytes.data(), bytes.size());
+    r.u8();  // version
+    const bool large = r.u8() & 1;
+    const int64_t rows = int64_t{r.u8()} + 1, columns = int64_t{r.u8()} + 1;
+    if (!r.ok()) return DecodeError::Corrupt;
+    if (DecodeError e = read_size(item, r, large, out); e != DecodeError::None) return e;
+    if (DecodeError e = references(item, rows * columns); e != DecodeError::None) return e;
+    // Every reference is a tile decoded on its own, the same tile as often as it is named.
+    Decoded tile, first;
+    int64_t tile_work = 0;
+    for (size_t i = 0; i < item.derived_from.size(); ++i) {
+      const AvifItem* t = items_.find(item.derived_from[i]);
+      if (!t || t->type != fourcc("av01")) return DecodeError::Corrupt;
+      if (DecodeError e = decode(t->id, depth + 1, tile); e != DecodeError::None) return e;
+      if (i == 0) first = tile;
+      if (tile.width != first.width || tile.height != first.height) return DecodeError::Corrupt;
+      // The tile, converted to RGB to be pasted.
+      tile_work = std::max(tile_work, tile.peak + 3 * tile.width * tile.height * tile.sample_bytes);
+    }
+    // The tiles cover the picture, the last row and column reaching past its edge at most.
+    if (first.width && ((columns - 1) * first.width >= out.width || columns * first.width < out.width ||
+                        (rows - 1) * first.height >= out.height || rows * first.height < out.height))
+      return DecodeError::Corrupt;
+    int bits = declared_bit_depth(data_, *items_.find(item.derived_from.front()));
+    if (const AvifProperty* pixi = AvifItems::property(item, fourcc("pixi"));
+        pixi && pixi->payload.end - pixi->payload.begin >= 6)
+      bits = data_[pixi->payload.begin + 5];
+    out.sample_bytes = bits > 8 ? 2 : 1;
+    out.planes = 3 * out.width * out.height * out.sample_bytes;  // RGB, each tile pasted in
+    out.peak = out.planes + std::min(rows * columns, kTileThreads) * tile_work;
+    return DecodeError::None;
+  }
+
+  DecodeError overlay(const AvifItem& item, int depth, Decoded& out) {
+    const std::vector<uint8_t> bytes = item_data(item);
+    ByteReader r(bytes.data(), bytes.size());
+    r.u8();  // version
+    const bool large = r.u8() & 1;
+    r.skip(8);  // the canvas's fill colour
+    if (!r.ok()) return DecodeError::Corrupt;
+    if (DecodeError e = read_size(item, r, large, out); e != DecodeError::None) return e;
+    const int64_t offsets = int64_t(r.remaining() / (large ? 8 : 4));
+    if (DecodeError e = references(item, offsets); e != DecodeError::None) return e;
+    // The canvas is 8-bit RGB; each layer is decoded in turn, converted to RGB and drawn.
+    out.sample_bytes = 1;
+    out.planes = 3 * out.width * out.height;
+    int64_t layer_work = 0;
+    for (uint32_t id : item.derived_from) {
+      Decoded layer;
+      if (DecodeError e = decode(id, depth + 1, layer); e != DecodeError::None) return e;
+      layer_work = std::max(layer_work, layer.peak + 3 * layer.width * layer.height * layer.sample_bytes);
+    }
+    out.peak = out.planes + layer_work;
+    return DecodeError::None;
+  }
+
   const uint8_t* data_;
-  size_t size_;
-  size_t bit_ = 0;
-  bool ok_ = true;
+  const AvifItems& items_;
+  AvifDecodeCost& cost_;
+  std::map<uint32_t, Decoded> av1_items_;  // each AV1 item read once, however often named
 };
-
-struct SequenceHeader {
-  int64_t width = 0, height = 0;
-  int bit_depth = 8;
-  int chroma_quarters = 0;  // both chroma planes together, in quarters of the luma plane
-};
-
-bool parse_sequence_header(const uint8_t* data, size_t size, SequenceHeader& out) {
-  BitReader b(data, size);
-  const uint32_t profile = b.f(3);
-  b.f(1);  // still_picture
-  const bool reduced = b.f(1);
-  if (reduced) {
-    b.f(5);
-  } else {
-    const bool timing_info = b.f(1);
-    bool decoder_model_info = false;
-    unsigned buffer_delay_length = 0;
-    if (timing_info) {
-      b.f(32);
-      b.f(32);
-      if (b.f(1)) b.uvlc();
-      decoder_model_info = b.f(1);
-      if (decoder_model_info) {
-        buffer_delay_length = b.f(5) + 1;
-        b.f(32);
-        b.f(5);
-        b.f(5);
-      }
-    }
-    const bool initial_display_delay = b.f(1);
-    const unsigned operating_points = b.f(5) + 1;
-    for (unsigned i = 0; i < operating_points && b.ok(); ++i) {
-      b.f(12);
-      if (b.f(5) > 7) b.f(1);
-      if (decoder_model_info && b.f(1)) {
-        b.f(buffer_delay_length);
-        b.f(buffer_delay_length);
-        b.f(1);
-      }
-      if (initial_display_delay && b.f(1)) b.f(4);
-    }
-  }
-  const unsigned width_bits = b.f(4) + 1, height_bits = b.f(4) + 1;
-  out.width = int64_t{b.f(width_bits)} + 1;
-  out.height = int64_t{b.f(height_bits)} + 1;
-  if (!reduced && b.f(1)) {  // frame_id_numbers_present_flag
-    b.f(4);
-    b.f(3);
-  }
-  b.f(3);  // use_128x128_superblock, enable_filter_intra, enable_intra_edge_filter
-  if (!reduced) {
-    b.f(4);  // interintra, masked compound, warped motion, dual filter
-    const bool order_hint = b.f(1);
-    if (order_hint) b.f(2);
-    unsigned force_screen_content_tools = 2;
-    if (!b.f(1)) force_screen_content_tools = b.f(1);
-    if (force_screen_content_tools > 0 && !b.f(1)) b.f(1);
-    if (order_hint) b.f(3);
-  }
-  b.f(3);  // superres, cdef, restoration
-  // color_config
-  const bool high_bitdepth = b.f(1);
-  out.bit_depth = 8;
-  if (profile == 2 && high_bitdepth)
-    out.bit_depth = b.f(1) ? 12 : 10;
-  else if (high_bitdepth)
-    out.bit_depth = 10;
-  const bool mono = profile == 1 ? false : b.f(1);
-  unsigned primaries = 2, transfer = 2, matrix = 2;
-  if (b.f(1)) {
-    primaries = b.f(8);
-    transfer = b.f(8);
-    matrix = b.f(8);
-  }
-  if (mono) {
-    out.chroma_quarters = 0;
-  } else if (primaries == 1 && transfer == 13 && matrix == 0) {
-    out.chroma_quarters = 8;  // sRGB: 4:4:4
-  } else {
-    b.f(1);  // color_range
-    if (profile == 0) {
-      out.chroma_quarters = 2;
-    } else if (profile == 1) {
-      out.chroma_quarters = 8;
-    } else if (out.bit_depth == 12) {
-      const bool x = b.f(1);
-      const bool y = x ? b.f(1) : false;
-      out.chroma_quarters = x ? (y ? 2 : 4) : 8;
-    } else {
-      out.chroma_quarters = 4;
-    }
-  }
-  return b.ok() && profile <= 2;
-}
-
-// What dav1d and libheif hold for one item: up to eight frames in dav1d (with its
-// padding and per-block data) and libheif's copy of the planes.
-struct ItemCost {
-  int64_t width = 0, height = 0;
-  int64_t decode_bytes = 0;
-  int64_t planes_bytes = 0;
-};
-
-DecodeError scan_obus(const uint8_t* data, size_t size, ItemCost& cost) {
-  ByteReader r(data, size);
-  int64_t frames = 0;
-  SequenceHeader largest;
-  bool any = false;
-  while (r.remaining() > 0) {
-    const unsigned header = r.u8();
-    if (header & 0x80) break;  // forbidden bit: dav1d stops here
-    const unsigned type = (header >> 3) & 15;
-    if (header & 4) r.u8();  // extension
-    uint64_t obu_size = r.remaining();
-    if (header & 2) {
-      obu_size = 0;
-      for (unsigned i = 0; i < 8; ++i) {
-        const unsigned byte = r.u8();
-        obu_size |= uint64_t(byte & 0x7F) << (7 * i);
-        if (!(byte & 0x80)) break;
-      }
-    }
-    if (!r.ok()) break;
-    const size_t payload_size = static_cast<size_t>(std::min<uint64_t>(obu_size, r.remaining()));
-    const uint8_t* payload = r.bytes(payload_size);
-    if (type == 1) {
-      SequenceHeader sh;
-      if (!parse_sequence_header(payload, payload_size, sh)) return DecodeError::Corrupt;
-      if (!any || sh.width * sh.height > largest.width * largest.height ||
-          (sh.width * sh.height == largest.width * largest.height &&
-           (sh.bit_depth > largest.bit_depth || sh.chroma_quarters > largest.chroma_quarters)))
-        largest = sh;
-      any = true;
-    } else if (type == 3 || type == 6) {
-      ++frames;
-    }
-  }
-  if (!any) return DecodeError::None;
-  const int64_t pixels = largest.width * largest.height;  // both below 2^32: no overflow
-  const int64_t sample_bytes = largest.bit_depth > 8 ? 2 : 1;
-  const int64_t planes = pixels * sample_bytes * (4 + largest.chroma_quarters) / 4;
-  const int64_t frame = planes + planes / 8 + pixels / 4;
-  cost.width = largest.width;
-  cost.height = largest.height;
-  cost.planes_bytes = planes;
-  cost.decode_bytes = std::clamp<int64_t>(frames, 1, kMaxFramesHeld) * frame + planes;
-  return DecodeError::None;
-}
 
 }  // namespace
 
-DecodeError read_av1_coded_size(const uint8_t* data, size_t size, Av1CodedSize& out) {
-  out = Av1CodedSize();
-  ByteReader top(data, size);
-  Box meta, box;
-  bool have_meta = false;
-  while (next_box(top, size, box))
-    if (box.type == fourcc("meta")) {
-      meta = box;
-      have_meta = true;
-      break;
-    }
-  if (!have_meta || meta.end - meta.begin < 4) return DecodeError::Corrupt;
-  const size_t children = meta.begin + 4;  // meta is a full box
-
-  Box iinf, iloc, idat, iprp;
-  if (!find_box(data, children, meta.end, fourcc("iinf"), iinf) ||
-      !find_box(data, children, meta.end, fourcc("iloc"), iloc))
-    return DecodeError::Corrupt;
-  const bool have_idat = find_box(data, children, meta.end, fourcc("idat"), idat);
-  std::vector<uint32_t> av01;
-  std::map<uint32_t, Location> locations;
-  std::map<uint32_t, Box> config;
-  if (!read_av01_items(data, iinf, av01) || !read_iloc(data, iloc, locations)) return DecodeError::Corrupt;
-  if (find_box(data, children, meta.end, fourcc("iprp"), iprp) && !read_config_obus(data, iprp, config))
-    return DecodeError::Corrupt;
-
-  // Items may share bytes, but a file that names the same bytes over and over is not a
-  // picture: the scan reads at most twice the file (and 1 MB) in all.
-  const uint64_t scan_limit = uint64_t(size) * 2 + (1u << 20);
-  uint64_t scanned = 0;
-  std::vector<uint8_t> coded;
-  for (uint32_t id : av01) {
-    coded.clear();
-    if (auto c = config.find(id); c != config.end())
-      coded.insert(coded.end(), data + c->second.begin, data + c->second.end);
-    if (auto l = locations.find(id); l != locations.end()) {
-      const Location& location = l->second;
-      if (location.construction > 1 || (location.construction == 1 && !have_idat)) return DecodeError::Unsupported;
-      const uint64_t origin = location.construction == 1 ? idat.begin : 0;
-      const uint64_t limit = location.construction == 1 ? idat.end - idat.begin : size;
-      for (const Extent& e : location.extents) {
-        // A cut file's extent runs past the end: what is there is what dav1d would see.
-        if (e.offset >= limit) continue;
-        const uint64_t length = e.length == 0 ? limit - e.offset : std::min(e.length, limit - e.offset);
-        scanned += length;
-        if (scanned > scan_limit) return DecodeError::Corrupt;
-        const uint8_t* begin = data + origin + e.offset;
-        coded.insert(coded.end(), begin, begin + length);
-      }
-    }
-    ItemCost cost;
-    if (DecodeError e = scan_obus(coded.data(), coded.size(), cost); e != DecodeError::None) return e;
-    if (cost.width == 0) continue;
-    ++out.items;
-    out.max_width = std::max(out.max_width, cost.width);
-    out.max_height = std::max(out.max_height, cost.height);
-    out.decode_bytes += cost.decode_bytes;
-    out.planes_bytes += cost.planes_bytes;
+DecodeError judge_avif_decode(const uint8_t* data, size_t size, AvifDecodeCost& out) {
+  out = AvifDecodeCost();
+  AvifItems items;
+  if (DecodeError e = read_avif_items(data, size, items); e != DecodeError::None) return e;
+  if (!no_bytes_named_twice(items)) return DecodeError::Corrupt;
+  Judge judge(data, items, out);
+  Decoded colour;
+  if (DecodeError e = judge.decode(items.primary, 0, colour); e != DecodeError::None) return e;
+  out.width = colour.width;
+  out.height = colour.height;
+  // libheif decodes an alpha picture while it holds the colour planes.
+  int64_t decoding = colour.peak, alpha_planes = 0;
+  bool alpha = false;
+  for (const auto& [id, item] : items.items) {
+    const auto& of = item.auxiliary_of;
+    if (std::find(of.begin(), of.end(), items.primary) == of.end() || !is_alpha(data, item)) continue;
+    Decoded picture;
+    if (DecodeError e = judge.decode(id, 0, picture); e != DecodeError::None) return e;
+    decoding = std::max(decoding, colour.planes + alpha_planes + picture.peak);
+    alpha_planes += picture.planes;
+    alpha = true;
   }
+  if (out.pictures == 0) return DecodeError::None;
+  const int64_t pixels = std::max(colour.width * colour.height, out.max_width * out.max_height);
+  const int64_t converting = colour.planes + alpha_planes + (colour.sample_bytes > 1 ? colour.planes / 2 : 0) +
+                             2 * (alpha ? 4 : 3) * pixels;
+  // The file's bytes are the import's throughout.
+  out.peak_bytes = int64_t(size) + kFixedBytes + std::max(decoding, converting);
   return DecodeError::None;
 }
 

@@ -44,6 +44,13 @@ struct OptionsDeleter {
 };
 
 DecodeError decode(const uint8_t* data, size_t size, Image& out) {
+  // What dav1d and libheif will really do: the frames the sequence headers code, the size a
+  // grid or overlay composes, every reference decoded, whatever ispe says
+  // (avif_coded_size.h); judged before libheif reads the file.
+  AvifDecodeCost cost;
+  if (DecodeError e = judge_avif_decode(data, size, cost); e != DecodeError::None) return e;
+  if (cost.peak_bytes > kImportBudgetBytes) return DecodeError::TooLarge;
+
   std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
   if (!context) return DecodeError::OutOfMemory;
   // The file's bytes stay the box's; libheif reads them in place.
@@ -64,22 +71,9 @@ DecodeError decode(const uint8_t* data, size_t size, Image& out) {
       e != DecodeError::None)
     return e;
 
-  // What dav1d will really decode: the sequence headers' frame sizes, whatever ispe says.
-  // The peak is the larger of decoding (dav1d's frames beside libheif's copies) and
-  // converting. A still's import, measured from 8-bit 4:2:0 to 12-bit 4:4:4 with and
-  // without alpha (scripts/bench-budget), peaks under four times its planes (dav1d's frame,
-  // libheif's copy, its conversions to 8 bits and to RGB) and two bytes a pixel more (seven
-  // with alpha, which is converted apart), our picture included.
-  Av1CodedSize coded;
-  if (DecodeError e = read_av1_coded_size(data, size, coded); e != DecodeError::None) return e;
-  if (coded.items > 0) {
-    if (DecodeError e = check_image_size(format, coded.max_width, coded.max_height); e != DecodeError::None)
-      return e;
-    const int64_t shown = std::max<int64_t>(int64_t{heif_image_handle_get_width(handle.get())} *
-                                                heif_image_handle_get_height(handle.get()),
-                                            coded.max_width * coded.max_height);
-    const int64_t converting = 4 * coded.planes_bytes + shown * (alpha ? 7 : 2);
-    if (std::max(coded.decode_bytes, converting) > kImportBudgetBytes) return DecodeError::TooLarge;
+  if (cost.pictures > 0) {
+    if (DecodeError e = check_image_size(format, cost.max_width, cost.max_height); e != DecodeError::None) return e;
+    if (DecodeError e = check_image_size(format, cost.width, cost.height); e != DecodeError::None) return e;
   }
 
   if (decode_called_off()) return DecodeError::Unreadable;

@@ -1,6 +1,9 @@
 // The one entry point of a picture box: recognise the bytes and run the right decoder.
 #include "ui/picture/core/picture_decoder.h"
 
+#include <new>
+
+#include "ui/memory/import_ledger.h"
 #include "ui/picture/core/avif_decoder.h"
 #include "ui/picture/core/bmp_decoder.h"
 #include "ui/picture/core/decode_cancel.h"
@@ -85,10 +88,18 @@ Decoder decoder_for(PictureKind kind) {
   return nullptr;
 }
 
-}  // namespace
+// The answer of a decode that did not finish. Nobody wants it when the import was called
+// off; when the import's ledger refused memory on the way, the import ran out of memory,
+// whatever the decoder or its library made of the refusal.
+DecodeError failed(DecodeError e, DecodedPicture& out) {
+  out = DecodedPicture();
+  if (decode_called_off()) return DecodeError::Unreadable;
+  if (import_ran_out_of_memory()) return DecodeError::OutOfMemory;
+  return e;
+}
 
-DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
-                           DecodedPicture& out, const DrawTarget& target) {
+DecodeError decode_whole(const uint8_t* data, size_t size, bool play_animation, DecodedPicture& out,
+                         const DrawTarget& target) {
   out = DecodedPicture();
   if (decode_called_off()) return DecodeError::Unreadable;  // never started
   // No bytes at all: cut before anything, as a stream that brings none says too.
@@ -96,18 +107,13 @@ DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation
   const PictureKind kind = recognize_picture(data, size);
   const Decoder decode = decoder_for(kind);
   const DecodeError e = decode ? decode(data, size, target, out) : DecodeError::Unsupported;
-  if (e != DecodeError::None) {
-    out = DecodedPicture();
-    // A decoder that gave up because its import was called off: nobody wants the answer.
-    return decode_called_off() ? DecodeError::Unreadable : e;
-  }
+  if (e != DecodeError::None) return failed(e, out);
   out.kind = kind;
   out.animated = out.animated && play_animation;
   return DecodeError::None;
 }
 
-DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, DecodedPicture& out,
-                                  const DrawTarget& target) {
+DecodeError decode_stream(ByteStream& stream, bool play_animation, DecodedPicture& out, const DrawTarget& target) {
   // Enough of the start to know the format.
   size_t have = stream.available();
   while (have < kRecognitionWindow) {
@@ -126,17 +132,37 @@ DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, Decod
   }
   if (kind != PictureKind::Jpeg) {
     for (size_t more = stream.wait_for_more(have); more != have; more = stream.wait_for_more(have)) have = more;
-    return decode_picture(stream.data(), have, play_animation, out, target);
+    return decode_whole(stream.data(), have, play_animation, out, target);
   }
   out = DecodedPicture();
   int32_t full_width = 0, full_height = 0;
-  if (DecodeError e = decode_jpeg_stream(stream, target, out.image, full_width, full_height); e != DecodeError::None) {
-    out = DecodedPicture();
-    return e;
-  }
+  if (DecodeError e = decode_jpeg_stream(stream, target, out.image, full_width, full_height); e != DecodeError::None)
+    return failed(e, out);
   out.kind = PictureKind::Jpeg;
   set_full_size(out, full_width, full_height);
   return DecodeError::None;
+}
+
+}  // namespace
+
+// A plain allocation that finds no memory throws only in a decode sized by a file (an
+// import's, under its ledger): the decoders free what they hold as it passes.
+DecodeError decode_picture(const uint8_t* data, size_t size, bool play_animation,
+                           DecodedPicture& out, const DrawTarget& target) {
+  try {
+    return decode_whole(data, size, play_animation, out, target);
+  } catch (const std::bad_alloc&) {
+    return failed(DecodeError::OutOfMemory, out);
+  }
+}
+
+DecodeError decode_picture_stream(ByteStream& stream, bool play_animation, DecodedPicture& out,
+                                  const DrawTarget& target) {
+  try {
+    return decode_stream(stream, play_animation, out, target);
+  } catch (const std::bad_alloc&) {
+    return failed(DecodeError::OutOfMemory, out);
+  }
 }
 
 bool has_detail_for(const DecodedPicture& picture, const DrawTarget& target) {

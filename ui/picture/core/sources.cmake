@@ -4,8 +4,10 @@
 list(APPEND CORE_SOURCES
   ui/picture/core/animation_source.cpp
   ui/picture/core/area_resample.cpp
+  ui/picture/core/av1_obus.cpp
   ui/picture/core/avif_coded_size.cpp
   ui/picture/core/avif_decoder.cpp
+  ui/picture/core/avif_items.cpp
   ui/picture/core/bmp_decoder.cpp
   ui/picture/core/decode_cancel.cpp
   ui/picture/core/display_mode.cpp
