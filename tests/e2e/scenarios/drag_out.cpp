@@ -1,7 +1,8 @@
 // The picture dragged out of the picture area by hand (the button pressed, the pointer moved
 // step by step), with this driver's own window as the drop target on the other side: the
 // formats offered and their bytes, a drop back onto the program's window that changes
-// nothing, Esc that cancels, and a press on the avatar that drags nothing.
+// nothing, Esc that cancels, a press on the text over the picture that drags it too, and a
+// press on the avatar that drags nothing.
 #include "scenarios.h"
 
 #include <windows.h>
@@ -82,6 +83,7 @@ int scenario_drag_out(const std::string& exe) {
                                                          std::to_string(target.allowed_effects()) + ")");
   left_button_up(over);
   check(wait_until([&] { return target.dropped() == 1; }, 10000), "released over the driver's window: the drop arrives");
+  const std::string target_first_dib = target.last_drop().dib;
   check_received(target.last_drop(), shown, dir, "dragged into the driver");
   check(drag_ended(), "the program's drag ends with the drop");
   check(!wait_until([&] { return p.message_box() != nullptr; }, 1000), "the program says nothing after the drop");
@@ -112,6 +114,13 @@ int scenario_drag_out(const std::string& exe) {
   left_button_up(over);
   check(!wait_until([&] { return target.dropped() > 1; }, 1000), "Esc: releasing the button afterwards drops nothing");
   check(p.running() && p.message_box() == nullptr, "Esc cancels the drag only: the program runs on, says nothing");
+
+  // A press on the text over the picture drags the picture too.
+  drag_over_target(centre_on_screen(p.control(ids::kTransLabel1)), "drag from a label");
+  left_button_up(over);
+  check(wait_until([&] { return target.dropped() == 2; }, 10000), "a press on an overlay label drags the picture: the drop arrives");
+  check(target.last_drop().dib == target_first_dib, "... with the same picture");
+  check(drag_ended(), "... and the drag ends");
 
   // A press on the avatar drags nothing (the avatar keeps its own ways).
   const POINT on_avatar = centre_on_screen(avatar);
