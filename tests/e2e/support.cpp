@@ -474,31 +474,74 @@ std::string read_file(const std::wstring& path) {
                                 OPEN_EXISTING, 0, nullptr));
 }
 
+namespace {
+// GDI+'s flat functions, looked up when first needed: a driver that imported GdiPlus.dll
+// would not even start where it is disabled, and the gdiplus-disabled scenario runs the
+// program, and so this driver, without it.
+struct Gdiplus32 {
+  int(WINAPI* startup)(ULONG_PTR*, const Gdiplus::GdiplusStartupInput*, void*) = nullptr;
+  void(WINAPI* shutdown)(ULONG_PTR) = nullptr;
+  int(WINAPI* from_file)(const WCHAR*, void**) = nullptr;
+  int(WINAPI* width)(void*, UINT*) = nullptr;
+  int(WINAPI* height)(void*, UINT*) = nullptr;
+  int(WINAPI* lock)(void*, const Gdiplus::Rect*, UINT, Gdiplus::PixelFormat, Gdiplus::BitmapData*) = nullptr;
+  int(WINAPI* unlock)(void*, Gdiplus::BitmapData*) = nullptr;
+  int(WINAPI* dispose)(void*) = nullptr;
+  bool loaded = false;
+};
+
+template <typename F>
+void look_up(HMODULE dll, const char* name, F& f) {
+  f = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+}
+
+const Gdiplus32& gdiplus() {
+  static const Gdiplus32 g = [] {
+    Gdiplus32 f;
+    HMODULE dll = LoadLibraryA("gdiplus.dll");
+    if (!dll) return f;
+    look_up(dll, "GdiplusStartup", f.startup);
+    look_up(dll, "GdiplusShutdown", f.shutdown);
+    look_up(dll, "GdipCreateBitmapFromFile", f.from_file);
+    look_up(dll, "GdipGetImageWidth", f.width);
+    look_up(dll, "GdipGetImageHeight", f.height);
+    look_up(dll, "GdipBitmapLockBits", f.lock);
+    look_up(dll, "GdipBitmapUnlockBits", f.unlock);
+    look_up(dll, "GdipDisposeImage", f.dispose);
+    f.loaded = f.startup && f.shutdown && f.from_file && f.width && f.height && f.lock && f.unlock && f.dispose;
+    return f;
+  }();
+  return g;
+}
+}  // namespace
+
 bool decode_with_system(const std::wstring& path, Image& out) {
+  const Gdiplus32& g = gdiplus();
   ULONG_PTR token = 0;
   Gdiplus::GdiplusStartupInput input;
-  if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return false;
+  if (!g.loaded || g.startup(&token, &input, nullptr) != Gdiplus::Ok) return false;
   bool ok = false;
-  {
-    Gdiplus::Bitmap bitmap(path.c_str());
-    const int width = static_cast<int>(bitmap.GetWidth()), height = static_cast<int>(bitmap.GetHeight());
-    Gdiplus::Rect all(0, 0, width, height);
+  void* bitmap = nullptr;
+  UINT width = 0, height = 0;
+  if (g.from_file(path.c_str(), &bitmap) == Gdiplus::Ok && g.width(bitmap, &width) == Gdiplus::Ok &&
+      g.height(bitmap, &height) == Gdiplus::Ok && width > 0 && height > 0) {
+    const Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
     Gdiplus::BitmapData data{};
-    if (bitmap.GetLastStatus() == Gdiplus::Ok && width > 0 && height > 0 &&
-        bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) == Gdiplus::Ok) {
-      out.width = width;
-      out.height = height;
-      out.bgr.assign(static_cast<size_t>(out.stride()) * height, 0);
+    if (g.lock(bitmap, &all, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) == Gdiplus::Ok) {
+      out.width = static_cast<int>(width);
+      out.height = static_cast<int>(height);
+      out.bgr.assign(static_cast<size_t>(out.stride()) * out.height, 0);
       // GDI+ gives rows top first; Image keeps them bottom first, as GetDIBits does.
-      for (int y = 0; y < height; ++y)
-        std::memcpy(&out.bgr[static_cast<size_t>(height - 1 - y) * out.stride()],
+      for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.bgr[static_cast<size_t>(out.height - 1 - y) * out.stride()],
                     static_cast<const uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                    static_cast<size_t>(width) * 3);
-      bitmap.UnlockBits(&data);
+                    static_cast<size_t>(out.width) * 3);
+      g.unlock(bitmap, &data);
       ok = true;
     }
   }
-  Gdiplus::GdiplusShutdown(token);
+  if (bitmap) g.dispose(bitmap);
+  g.shutdown(token);
   return ok;
 }
 
