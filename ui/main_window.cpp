@@ -154,7 +154,9 @@ bool MainWindow::pre_translate(MSG& msg) {
           const bool in_entry_box = focus_in_entry_box(msg.hwnd);
           if (!events_.copy_keys || !copy_goes_to_picture(in_entry_box, in_entry_box && has_selection(msg.hwnd)))
             return false;
-          events_.copy_keys();
+          // Keys held down repeat: the picture is copied once.
+          const bool repeated = (msg.lParam & (1 << 30)) != 0;
+          if (!repeated) events_.copy_keys();
           return true;
         }
         case ClipboardKeys::None:

@@ -200,15 +200,16 @@ TEST(WaysOut, ThePictureAreasMenu) {
 }
 
 // Ctrl+C and Ctrl+Insert in the real window: the picture area's pixels as the DIB, wherever
-// the focus is, except in an entry box with text selected, which copies its text.
+// the focus is, except in an entry box with text selected, which copies its text; once
+// however long the keys are held.
 TEST(WaysOut, CopyKeysInTheWindow) {
   AppWindow app;
-  auto press = [&](HWND target, WPARAM key) {
+  auto press = [&](HWND target, WPARAM key, bool repeated = false) {
     BYTE keys[256];
     GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
-    MSG msg{target, WM_KEYDOWN, key, 1, 0, {}};
+    MSG msg{target, WM_KEYDOWN, key, repeated ? LPARAM(1 | (1 << 30)) : 1, 0, {}};
     if (!app.window().pre_translate(msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
@@ -255,6 +256,12 @@ TEST(WaysOut, CopyKeysInTheWindow) {
       EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB)) << c.what;
     }
   }
+  // Keys held down: the repeats copy nothing more.
+  put_text("before");
+  SetFocus(button);
+  press(button, 'C', true);
+  EXPECT_STREQ(clipboard_bytes(CF_TEXT).c_str(), "before");
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
   OpenClipboard(app.hwnd());
   EmptyClipboard();
   CloseClipboard();
