@@ -99,7 +99,11 @@ int scenario_copy_out(const std::string& exe) {
   press_keys({VK_CONTROL}, 'C');
   if (!wait_until([&] { return GetClipboardSequenceNumber() != sequence && offers_picture(); }, 10000))
     throw Failure("the last Ctrl+C put nothing on the clipboard");
-  close_with_escape(p, p.main_window(), "on the main window");
+  // Esc from the keyboard, behind the copy keys: a posted one would be read before the Ctrl
+  // key's release, and Ctrl+Esc closes nothing.
+  press_keys({}, VK_ESCAPE);
+  const DWORD code = p.wait_exit(10000);
+  check(code == 0, "Esc ends the program with exit code 0 (" + std::to_string(code) + ")");
   check_received(receive_from_clipboard(), last, dir, "after the program ended");
 
   if (failures()) dir.keep();
