@@ -11,6 +11,7 @@
 
 #include "actions/action_texts.h"
 #include "actions/avatar_sources.h"
+#include "actions/context_menu.h"
 #include "actions/handlers.h"
 #include "app/wide_text.h"
 #include "ui/control_numbers.h"
@@ -87,18 +88,8 @@ HMENU make_avatar_menu() {
 }
 
 void show_avatar_menu(POINT at) {
-  HWND owner = main_window();
   PicBox* avatar = picture_box(ids::kMainWindow, ids::kPicBox2);
-  if (at.x == -1 && at.y == -1 && avatar) {  // from the keyboard: the box's middle
-    RECT r{};
-    GetWindowRect(avatar->hwnd(), &r);
-    at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
-  HMENU menu = make_avatar_menu();
-  if (!menu) return;
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
-  DestroyMenu(menu);
+  const UINT chosen = track_box_menu(make_avatar_menu(), at, avatar ? avatar->hwnd() : nullptr);
   if (chosen == kAvatarMenuChange) choose_avatar_file();
   if (chosen == kAvatarMenuPaste) paste_avatar();
 }

@@ -11,6 +11,9 @@ void generate_overlay_texts();                     // 按钮1 "生成！"
 void save_composed_picture();                      // 按钮2 "保存图片"
 void save_picture_as();                            // "另存为…": the save dialog, then the file
 void save_picture_as(const ByteSet& snapshot);     // the same for a picture captured earlier
+void register_picture_ways_out();                  // the picture area's menu and drag
+void copy_picture_keys();                          // Ctrl+C, Ctrl+Insert: the picture to the clipboard
+void keep_copied_picture();                        // the program ends: the clipboard keeps the copy
 void open_link_button();                           // 按钮3
 void show_about();                                 // 按钮4 "关于程序"
 void register_avatar_drop();                       // after the welcome box

@@ -12,9 +12,13 @@ MainWindowEvents main_window_events(Greeting greeting) {
     events.created = [] {
       message_box(texts::kWelcome, 0);
       register_avatar_drop();
+      register_picture_ways_out();
     };
   } else {
-    events.created = register_avatar_drop;
+    events.created = [] {
+      register_avatar_drop();
+      register_picture_ways_out();
+    };
   }
   events.generate_clicked = generate_overlay_texts;
   events.save_clicked = save_composed_picture;
@@ -22,7 +26,11 @@ MainWindowEvents main_window_events(Greeting greeting) {
   events.about_clicked = show_about;
   events.files_dropped = import_dropped_avatar;
   events.paste_keys = paste_keys_pressed;
-  events.destroyed = stop_avatar_imports;
+  events.copy_keys = copy_picture_keys;
+  events.destroyed = [] {
+    stop_avatar_imports();
+    keep_copied_picture();
+  };
   return events;
 }
 

@@ -1,5 +1,5 @@
 // The picture area's pixels as a PNG file in memory: lossless 8-bit RGB, written by
-// libpng's own writer. Portable; nothing here is shown or saved yet.
+// libpng's own writer, for "另存为…", a copy and a drag. Portable.
 #pragma once
 #include <cstddef>
 #include <cstdint>

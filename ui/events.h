@@ -18,6 +18,9 @@ struct MainWindowEvents {
   // Ctrl+V or Shift+Insert: true when the paste was taken (a picture for the avatar); false
   // leaves it to the control with the focus (an entry box pastes text).
   std::function<bool(bool focus_in_entry_box)> paste_keys;
+  // Ctrl+C or Ctrl+Insert, unless an entry box with text selected has the focus (it copies
+  // the text): the picture is copied.
+  std::function<void()> copy_keys;
 };
 
 }  // namespace kestrune

@@ -2,6 +2,15 @@
 
 namespace kestrune {
 
+ClipboardKeys clipboard_keys(unsigned key, bool ctrl, bool shift, bool alt) {
+  if (alt) return ClipboardKeys::None;
+  if (key == kKeyC && ctrl && !shift) return ClipboardKeys::Copy;
+  if (key == kKeyV && ctrl && !shift) return ClipboardKeys::Paste;
+  if (key == kKeyInsert && ctrl && !shift) return ClipboardKeys::Copy;
+  if (key == kKeyInsert && shift && !ctrl) return ClipboardKeys::Paste;
+  return ClipboardKeys::None;
+}
+
 int next_tab_stop(const std::vector<bool>& usable, int current, bool backward) {
   const int n = static_cast<int>(usable.size());
   if (n == 0) return -1;

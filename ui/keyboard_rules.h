@@ -1,5 +1,5 @@
 // Portable keyboard rules of the main window: the integer filter of the numeric edit
-// boxes and moving through the tab sequence.
+// boxes, the clipboard keys and moving through the tab sequence.
 #pragma once
 #include <vector>
 
@@ -16,6 +16,18 @@ inline bool integer_filter_accepts(unsigned int ch) {
 // text goes to the avatar; elsewhere any picture on the clipboard does.
 inline bool paste_goes_to_avatar(bool focus_in_entry_box, bool clipboard_has_text, bool clipboard_has_picture) {
   return clipboard_has_picture && !(focus_in_entry_box && clipboard_has_text);
+}
+
+// The clipboard keys: Ctrl+C and Ctrl+Insert copy, Ctrl+V and Shift+Insert paste. With any
+// other modifier held as well they are neither. `key` is the virtual-key code.
+enum class ClipboardKeys { None, Copy, Paste };
+inline constexpr unsigned kKeyC = 0x43, kKeyV = 0x56, kKeyInsert = 0x2D;
+ClipboardKeys clipboard_keys(unsigned key, bool ctrl, bool shift, bool alt);
+
+// Whether the copy keys copy the picture: everywhere except in an entry box with text
+// selected, which copies that text as always.
+inline bool copy_goes_to_picture(bool focus_in_entry_box, bool text_selected) {
+  return !(focus_in_entry_box && text_selected);
 }
 
 // Index of the next usable stop after `current` (backward: before it), wrapping around;

@@ -18,6 +18,13 @@ HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 
 bool is_our_window(HWND main, HWND w) { return w && (w == main || IsChild(main, w)); }
 
+// Whether the edit box `edit` has text selected.
+bool has_selection(HWND edit) {
+  DWORD start = 0, end = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return start != end;
+}
+
 }  // namespace
 
 MainWindow* main_window() { return g_main_window; }
@@ -137,10 +144,25 @@ bool MainWindow::pre_translate(MSG& msg) {
     case VK_RETURN:
       // No default button: Enter neither clicks nor moves the focus (and does not beep).
       return true;
+    case 'C':
     case 'V':
     case VK_INSERT:
-      if (alt || (msg.wParam == 'V' ? !ctrl || shift : !shift || ctrl)) return false;
-      return events_.paste_keys && events_.paste_keys(focus_in_entry_box(msg.hwnd));
+      switch (clipboard_keys(static_cast<unsigned>(msg.wParam), ctrl, shift, alt)) {
+        case ClipboardKeys::Paste:
+          return events_.paste_keys && events_.paste_keys(focus_in_entry_box(msg.hwnd));
+        case ClipboardKeys::Copy: {
+          const bool in_entry_box = focus_in_entry_box(msg.hwnd);
+          if (!events_.copy_keys || !copy_goes_to_picture(in_entry_box, in_entry_box && has_selection(msg.hwnd)))
+            return false;
+          // Keys held down repeat: the picture is copied once.
+          const bool repeated = (msg.lParam & (1 << 30)) != 0;
+          if (!repeated) events_.copy_keys();
+          return true;
+        }
+        case ClipboardKeys::None:
+          return false;
+      }
+      return false;
     default:
       return false;
   }

@@ -52,6 +52,7 @@ template <typename Interface>
 class UniqueCom {
  public:
   UniqueCom() = default;
+  explicit UniqueCom(Interface* p) : p_(p) {}  // takes over the caller's reference
   ~UniqueCom() { reset(); }
   UniqueCom(const UniqueCom&) = delete;
   UniqueCom& operator=(const UniqueCom&) = delete;
@@ -63,9 +64,10 @@ class UniqueCom {
     reset();
     return reinterpret_cast<void**>(&p_);
   }
-  void reset() {
+  // Releases what is held; then holds `p`, taking over the caller's reference.
+  void reset(Interface* p = nullptr) {
     if (p_) p_->Release();
-    p_ = nullptr;
+    p_ = p;
   }
 
  private:

@@ -192,6 +192,10 @@ void right_click_at(POINT at) {
   send_mouse(MOUSEEVENTF_RIGHTUP, at);
 }
 
+void left_button_down(POINT at) { send_mouse(MOUSEEVENTF_LEFTDOWN, at); }
+void move_pointer(POINT to) { send_mouse(0, to); }
+void left_button_up(POINT at) { send_mouse(MOUSEEVENTF_LEFTUP, at); }
+
 void press_keys(std::initializer_list<WORD> modifiers, WORD key) {
   auto send = [](WORD vk, bool up) {
     INPUT in{};

@@ -46,6 +46,10 @@ class DragSource {
 void click_at(POINT at);
 void double_click_at(POINT at);
 void right_click_at(POINT at);
+// The left button and the pointer one step at a time, through SendInput: a drag by hand.
+void left_button_down(POINT at);
+void move_pointer(POINT to);
+void left_button_up(POINT at);
 // Presses `key` with the `modifiers` held (VK_CONTROL, VK_SHIFT), through SendInput: what
 // the window in front gets, as from the keyboard.
 void press_keys(std::initializer_list<WORD> modifiers, WORD key);

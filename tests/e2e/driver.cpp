@@ -45,6 +45,8 @@ const Scenario kScenarios[] = {
      }},
     {"paste-and-dialog", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_paste_and_dialog(exe, a); }},
+    {"copy-out", "", [](const std::string& exe, const std::string&, const std::string&) { return scenario_copy_out(exe); }},
+    {"drag-out", "", [](const std::string& exe, const std::string&, const std::string&) { return scenario_drag_out(exe); }},
     {"drop-data", "DATA_DIR",
      [](const std::string& exe, const std::string& a, const std::string&) { return scenario_drop_data(exe, a); }},
     {"wide-names", "DATA_DIR",

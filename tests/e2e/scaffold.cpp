@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dropped_data.h"
+#include "window_search.h"
 
 namespace e2e {
 
@@ -111,6 +112,34 @@ int avatar_mismatches(const Image& avatar, uint32_t top, uint32_t bottom, int to
       if (!near_colour(avatar.at(x, y), y <= 24 ? top : bottom, tolerance)) ++n;
   }
   return n;
+}
+
+HWND popup_menu(DWORD pid) {
+  return test_support::find_top_level(pid, [](HWND w, const std::string& cls) { return cls == "#32768" && IsWindowVisible(w); });
+}
+
+void wait_menu_closed(const Program& p, const std::string& label) {
+  const bool settled = wait_until(
+      [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        const DWORD thread = p.gui_thread();
+        return popup_menu(p.pid()) == nullptr && thread && GetGUIThreadInfo(thread, &info) &&
+               !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) && !info.hwndCapture &&
+               GetForegroundWindow() == p.main_window();
+      },
+      10000);
+  if (!settled) throw Failure(label + ": the menu did not close, or the main window did not come back to the front");
+}
+
+void focus_by_click(const Program& p, HWND control, const std::string& label) {
+  // A task-modal box disables the main window until after the box is gone: a click in
+  // between would be lost.
+  if (!wait_until([&] { return IsWindowEnabled(p.main_window()) && !p.message_box() && !popup_menu(p.pid()); }, 10000))
+    throw Failure(label + ": the main window did not become usable");
+  click_at(centre_on_screen(control));
+  if (!wait_until([&] { return p.focus() == control && GetForegroundWindow() == p.main_window(); }, 10000))
+    throw Failure(label + " did not take the focus");
 }
 
 Image painted_capture(Program& p, HWND w) {

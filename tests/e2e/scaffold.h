@@ -39,6 +39,17 @@ bool near_colour(uint32_t a, uint32_t b, int tolerance);
 // the rows where the stretch blends the two are left out.
 int avatar_mismatches(const Image& avatar, uint32_t top, uint32_t bottom, int tolerance);
 
+// The program's shortcut menu while one is open, or null.
+HWND popup_menu(DWORD pid);
+// Waits until a menu the program showed is gone and the main window is in front again, with
+// no menu mode or captured pointer left on the program's thread: the state in which the
+// next click or key reaches the window as a user's would. Throws when it does not settle.
+void wait_menu_closed(const Program& p, const std::string& label);
+
+// Clicks `control` once the program can take the click (its main window enabled again after
+// a box, no box or menu open) and waits until it has the focus with the main window in front.
+void focus_by_click(const Program& p, HWND control, const std::string& label);
+
 // A picture from the data directory, copied into the run directory for a drop.
 struct Fixture {
   const char* source;  // in the data directory

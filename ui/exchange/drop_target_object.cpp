@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ui/exchange/drag_out.h"
 #include "ui/exchange/drop_rules.h"
 #include "ui/exchange/picture_data_copy.h"
 
@@ -60,10 +61,12 @@ HRESULT DropTargetObject::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DW
     helper_->DragEnter(target_window, data, &p, *effect);
   }
   // Text, files, link, HTML, in this order, among the kinds switched on; the first one
-  // available ends the check.
+  // available ends the check. The picture dragged out of this program is refused: dropped
+  // back, it would become its own avatar.
   const CLIPFORMAT formats[4] = {CF_TEXT, CF_HDROP, link_format_, html_format_};
   const int kinds[4] = {0, 3, 2, 1};
-  for (int i = 0; i < 4; ++i) {
+  acceptable_ = false;
+  for (int i = 0; i < 4 && !dragging_picture_out(); ++i) {
     if (!accept[kinds[i]]) continue;
     acceptable_ = offers(data, formats[i]) || (kinds[i] == 3 && take_picture_data && offers_picture_data(data));
     if (acceptable_) break;

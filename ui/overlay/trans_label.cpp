@@ -70,6 +70,10 @@ LRESULT TransLabel::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE:
       repaint_beneath(hwnd_);
       return 0;
+    case WM_NCHITTEST:
+      // The text is part of what lies beneath: the pointer acts on the window under it (a
+      // press on the picture area's text drags the picture, a right-click opens its menu).
+      return HTTRANSPARENT;
     default:
       return default_handling(msg, wp, lp);
   }

@@ -6,6 +6,7 @@
 
 #include "ui/picture/prepared_pictures.h"
 #include "ui/control_numbers.h"
+#include "ui/pointer_rules.h"
 
 namespace kestrune {
 
@@ -186,6 +187,11 @@ void PicBox::apply_border() {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+void PicBox::end_press() {
+  pressed_ = false;
+  if (GetCapture() == hwnd_) ReleaseCapture();
+}
+
 LRESULT PicBox::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ERASEBKGND:
@@ -199,6 +205,29 @@ LRESULT PicBox::handle_message(UINT msg, WPARAM wp, LPARAM lp) {
       if (!on_double_click) break;
       on_double_click();
       return 0;
+    case WM_LBUTTONDOWN:
+      if (!on_drag) break;
+      pressed_ = true;
+      press_ = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      SetCapture(hwnd_);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (!pressed_) break;
+      if (!(wp & MK_LBUTTON)) {
+        end_press();
+      } else if (moved_past_drag_threshold(GET_X_LPARAM(lp) - press_.x, GET_Y_LPARAM(lp) - press_.y,
+                                           GetSystemMetrics(SM_CXDRAG), GetSystemMetrics(SM_CYDRAG))) {
+        const POINT from = press_;
+        end_press();  // the system's drag takes the pointer from here
+        if (on_drag) on_drag(from);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (pressed_) end_press();
+      break;
+    case WM_CAPTURECHANGED:
+      pressed_ = false;
+      break;
     case WM_CONTEXTMENU:
       if (!on_context_menu) break;
       on_context_menu(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});

@@ -48,6 +48,9 @@ class PicBox : public Control {
   // the point is on the screen, (-1, -1) from the keyboard). Unset: nothing happens.
   std::function<void()> on_double_click;
   std::function<void(POINT)> on_context_menu;
+  // A press of the left button moved past the system's drag threshold; the point is where
+  // the button went down, in the box's client pixels. Unset: a press does nothing.
+  std::function<void(POINT)> on_drag;
 
  protected:
   LRESULT handle_message(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -72,6 +75,8 @@ class PicBox : public Control {
   // The still painting of the client area in a bitmap of its own; null when memory ran out.
   UniqueBitmap render_to_bitmap(HDC reference, const Picture& picture) const;
   void invalidate_cache() { cache_.reset(); }
+  // The press that may become a drag: the pointer is captured until it ends.
+  void end_press();
 
   int32_t border_ = 0;
   uint32_t background_value_;
@@ -84,6 +89,8 @@ class PicBox : public Control {
   // background, the display mode or the size changes, so a large picture is stretched once.
   UniqueBitmap cache_;
   SIZE cache_size_{};
+  bool pressed_ = false;
+  POINT press_{};
 };
 
 }  // namespace kestrune

@@ -7,17 +7,12 @@
 #include <cstdlib>
 
 #include "scaffold.h"
-#include "window_search.h"
 
 namespace e2e {
 
 namespace {
 
 enum class Closing { Enter, Space, Escape, ClickMessage, MouseOnOk };
-
-HWND popup_menu(DWORD pid) {
-  return test_support::find_top_level(pid, [](HWND w, const std::string& cls) { return cls == "#32768" && IsWindowVisible(w); });
-}
 
 struct ClosingWay {
   Closing how;
@@ -64,9 +59,7 @@ int scenario_drop_on_buttons(const std::string& exe, const std::string& data, in
   GetWindowRect(main, &frame);
   const POINT caption{frame.left + 200, frame.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
   HWND edit = p.control(ids::kEdit1), avatar = p.control(ids::kPicBox2);
-  click_at(centre_on_screen(edit));
-  if (!wait_until([&] { return p.focus() == edit && GetForegroundWindow() == main; }, 10000))
-    throw Failure("entry box 1 did not take the focus");
+  focus_by_click(p, edit, "entry box 1");
 
   // Presses the caption, then waits until that press has been handled: input is handled in
   // order, so once a right-click after it has opened the avatar's menu (or a box opened by

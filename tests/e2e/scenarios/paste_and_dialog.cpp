@@ -85,10 +85,6 @@ std::string file_list(const std::string& path) {
   return block;
 }
 
-HWND popup_menu(DWORD pid) {
-  return test_support::find_top_level(pid, [](HWND w, const std::string& cls) { return cls == "#32768" && IsWindowVisible(w); });
-}
-
 }  // namespace
 
 int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
@@ -105,11 +101,7 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   HWND avatar = p.control(ids::kPicBox2), edit = p.control(ids::kEdit1);
   const UINT png_format = RegisterClipboardFormatA("PNG");
   // A click in entry box 1 first each time: the program in front, the focus there.
-  auto click_entry_box = [&] {
-    click_at(centre_on_screen(edit));
-    if (!wait_until([&] { return p.focus() == edit && GetForegroundWindow() == p.main_window(); }, 10000))
-      throw Failure("entry box 1 did not take the focus");
-  };
+  auto click_entry_box = [&] { focus_by_click(p, edit, "entry box 1"); };
 
   // Pastes with the focus in the entry box: each picture becomes the avatar, with the box.
   struct Case {
