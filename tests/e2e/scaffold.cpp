@@ -166,7 +166,13 @@ BoxInfo drop_data_and_answer(Program& p, DragSource& drag, IDataObject* data, PO
   const BoxInfo info = read_box(box);
   if (while_open) while_open();
   close_box(box);
-  if (!drag.wait_done()) throw Failure("DoDragDrop did not return after the drop (the box said: " + printable(info.text) + ")");
+  if (!drag.wait_done()) {
+    DWORD_PTR answer = 0;
+    const bool responds = SendMessageTimeoutA(p.main_window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
+    HWND still = p.message_box();
+    throw Failure("DoDragDrop did not return after the drop (the box said: " + printable(info.text) + "; the window " +
+                  (responds ? "answers" : "does not answer") + (still ? "; a box is open: " + printable(read_box(still).text) : "") + ")");
+  }
   return info;
 }
 
