@@ -1,6 +1,7 @@
 // Portable keyboard rules of the main window: the integer filter of the numeric edit
-// boxes and moving through the tab sequence.
+// boxes, the paste keys and moving through the tab sequence.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 namespace kestrune {
@@ -17,6 +18,10 @@ inline bool integer_filter_accepts(unsigned int ch) {
 inline bool paste_goes_to_avatar(bool focus_in_entry_box, bool clipboard_has_text, bool clipboard_has_picture) {
   return clipboard_has_picture && !(focus_in_entry_box && clipboard_has_text);
 }
+
+// Whether a key-down message repeats a key held down: bit 30 of its lParam, the key's state
+// before the message.
+inline bool key_repeats(uintptr_t lparam) { return (lparam >> 30 & 1) != 0; }
 
 // Index of the next usable stop after `current` (backward: before it), wrapping around;
 // -1 when no stop is usable. `current` may be -1 (focus outside the sequence).

@@ -140,7 +140,7 @@ bool MainWindow::pre_translate(MSG& msg) {
     case 'V':
     case VK_INSERT:
       if (alt || (msg.wParam == 'V' ? !ctrl || shift : !shift || ctrl)) return false;
-      return events_.paste_keys && events_.paste_keys(focus_in_entry_box(msg.hwnd));
+      return events_.paste_keys && events_.paste_keys(focus_in_entry_box(msg.hwnd), key_repeats(msg.lParam));
     default:
       return false;
   }
