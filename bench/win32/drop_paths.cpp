@@ -22,6 +22,7 @@
 #include "bench_window.h"
 #include "dropped_data.h"
 #include "figures.h"
+#include "made_stream.h"
 #include "support/pixels.h"  // pump_messages
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
@@ -45,67 +46,11 @@ const unsigned char kTinyPng[] = {
 
 CLIPFORMAT registered(const char* name) { return static_cast<CLIPFORMAT>(RegisterClipboardFormatA(name)); }
 
-// A stream of `size` bytes that begin with `head` and go on as zeros, made as they are read.
-class MadeStream final : public IStream {
- public:
-  MadeStream(std::vector<char> head, uint64_t size) : head_(std::move(head)), size_(size) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IStream) || IsEqualIID(riid, IID_ISequentialStream)) {
-      *out = static_cast<IStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&refs_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  HRESULT STDMETHODCALLTYPE Read(void* into, ULONG asked, ULONG* got) override {
-    const uint64_t n = std::min<uint64_t>(asked, size_ - at_);
-    auto* out = static_cast<char*>(into);
-    std::memset(out, 0, size_t(n));
-    for (uint64_t i = at_; i < head_.size() && i < at_ + n; ++i) out[i - at_] = head_[size_t(i)];
-    at_ += n;
-    if (got) *got = static_cast<ULONG>(n);
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
-    *stat = STATSTG{};
-    stat->type = STGTY_STREAM;
-    stat->cbSize.QuadPart = size_;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
-
- private:
-  ~MadeStream() = default;
-  std::vector<char> head_;
-  uint64_t size_, at_ = 0;
-  LONG refs_ = 1;
-};
-
-// Data offered as DroppedData offers it, but for FileContents streams made as they are read,
-// and the source's time in GetData kept (a made stream's reads are not in it).
+// The offered data with the source's time in GetData kept (a made stream's reads are not in
+// it).
 class Source final : public IDataObject {
  public:
-  struct MadeFile {
-    LONG index;
-    std::vector<char> head;
-    uint64_t size;
-  };
-  Source(DroppedData* offered, std::vector<MadeFile> made) : offered_(offered), made_(std::move(made)) {}
+  explicit Source(DroppedData* offered) : offered_(offered) {}
   double get_data_ms = 0;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
@@ -121,22 +66,12 @@ class Source final : public IDataObject {
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* medium) override {
     const double start = now_ms();
-    HRESULT hr = E_FAIL;
-    if (const MadeFile* made = find(f)) {
-      medium->tymed = TYMED_ISTREAM;
-      medium->pstm = new MadeStream(made->head, made->size);
-      medium->pUnkForRelease = nullptr;
-      hr = S_OK;
-    } else {
-      hr = offered_->GetData(f, medium);
-    }
+    const HRESULT hr = offered_->GetData(f, medium);
     get_data_ms += now_ms() - start;
     return hr;
   }
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override {
-    return find(f) ? S_OK : offered_->QueryGetData(f);
-  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* f) override { return offered_->QueryGetData(f); }
   HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* f, FORMATETC* out) override {
     return offered_->GetCanonicalFormatEtc(f, out);
   }
@@ -149,15 +84,15 @@ class Source final : public IDataObject {
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
  private:
-  const MadeFile* find(const FORMATETC* f) const {
-    if (!f || f->cfFormat != registered(CFSTR_FILECONTENTS) || !(f->tymed & TYMED_ISTREAM)) return nullptr;
-    for (const MadeFile& m : made_)
-      if (m.index == f->lindex) return &m;
-    return nullptr;
-  }
   DroppedData* offered_;
-  std::vector<MadeFile> made_;
 };
+
+// A file of `size` bytes starting with `head`, as a stream made as it is read.
+Offer made_file(LONG index, std::vector<char> head, uint64_t size) {
+  Offer offer{registered(CFSTR_FILECONTENTS), {}, TYMED_ISTREAM, index};
+  offer.make_stream = [head, size] { return new test_support::MadeStream(head, size); };
+  return offer;
+}
 
 // An ANSI FILEGROUPDESCRIPTOR of `count` entries: `sizes` for the first ones, then one-byte
 // files; every name as long as a name can be.
@@ -201,7 +136,6 @@ int drop_paths(const std::string& which) {
   const CLIPFORMAT descriptor = registered(CFSTR_FILEDESCRIPTORA), contents = registered(CFSTR_FILECONTENTS);
   const std::vector<char> png(std::begin(kTinyPng), std::end(kTinyPng));
   std::vector<Offer> offers;
-  std::vector<Source::MadeFile> made;
   double source_mb = 0;  // what the source's GetData allocates in this process for the media asked for
   const uint64_t ahead = uint64_t{255} << 20;
   if (which == "descriptor") {
@@ -211,7 +145,7 @@ int drop_paths(const std::string& which) {
   } else if (which == "ahead-stream") {
     offers.push_back({descriptor, ansi_descriptor(2, {ahead, png.size()})});
     offers.push_back({contents, png, TYMED_HGLOBAL, 1});
-    made.push_back({0, std::vector<char>(64, 'x'), ahead});
+    offers.push_back(made_file(0, std::vector<char>(64, 'x'), ahead));
   } else if (which == "ahead-global") {
     offers.push_back({descriptor, ansi_descriptor(2, {ahead, png.size()})});
     offers.push_back({contents, std::vector<char>(size_t(ahead), 'x'), TYMED_HGLOBAL, 0});
@@ -220,13 +154,13 @@ int drop_paths(const std::string& which) {
   } else if (which == "delivered") {
     const uint64_t size = uint64_t{200} << 20;
     offers.push_back({descriptor, ansi_descriptor(1, {size})});
-    made.push_back({0, png, size});
+    offers.push_back(made_file(0, png, size));
   } else {
     std::printf("unknown case %s\n", which.c_str());
     return 2;
   }
   DroppedData* offered = DroppedData::offering(std::move(offers));
-  Source source(offered, std::move(made));
+  Source source(offered);
   IDataObject* data = &source;
 
   Sampler sampler;
