@@ -22,6 +22,8 @@ int scenario_closing(const std::string& exe, const std::string& data);
 int scenario_wide_names(const std::string& exe, const std::string& data);
 int scenario_drop_data(const std::string& exe, const std::string& data);
 int scenario_paste_and_dialog(const std::string& exe, const std::string& data);
+int scenario_drop_long_list(const std::string& exe, const std::string& data);
+int scenario_paste_held(const std::string& exe);
 int scenario_demo(const std::string& exe, const std::string& picture, const std::string& out_dir);
 
 }  // namespace e2e

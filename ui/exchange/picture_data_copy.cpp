@@ -47,11 +47,12 @@ enum class Copy { Done, TooLarge, Failed, TooSlow };
 // The copying for one drop or paste: one deadline for every source tried.
 class CopyClock {
  public:
-  CopyClock() : deadline_(GetTickCount64() + kCopyDeadlineMs) {}
+  CopyClock() { start(); }
+  void start() { deadline_ = GetTickCount64() + kCopyDeadlineMs; }
   bool passed() const { return GetTickCount64() >= deadline_; }
 
  private:
-  ULONGLONG deadline_;
+  ULONGLONG deadline_ = 0;
 };
 
 // `size` bytes at `bytes` appended to `out` a piece at a time.
@@ -177,9 +178,12 @@ uint32_t read_virtual_files(IDataObject* data, VirtualFile (&files)[kMaxVirtualF
 
 // The first virtual file whose first bytes are a picture; TooLarge when one was skipped
 // for its size. Of the others only the first bytes are read.
-Copy copy_virtual_picture(IDataObject* data, const CopyClock& clock, ByteSet& out) {
+Copy copy_virtual_picture(IDataObject* data, CopyClock& clock, ByteSet& out) {
   VirtualFile files[kMaxVirtualFilesTried];
   const uint32_t count = read_virtual_files(data, files);
+  // However long a list of the largest size takes to come over from another process, the
+  // window answers meanwhile (COM's modal loop): the deadline is for the files.
+  clock.start();
   bool too_large = false;
   for (uint32_t i = 0; i < count; ++i) {
     if (clock.passed()) return Copy::TooSlow;
@@ -330,7 +334,7 @@ bool offers_picture_data(IDataObject* data) {
 void copy_picture_data(IDataObject* data, DroppedItems& out) {
   Offered offered = offered_formats(data);
   offered.file_list = false;
-  const CopyClock clock;
+  CopyClock clock;
   copy_first(sources_in_order(offered), out, [data, &clock](PictureSource source, ByteSet& bytes) {
     ReceivedMedium medium;
     switch (source) {

@@ -10,9 +10,10 @@ namespace kestrune {
 inline constexpr uint32_t kCopyPiece = 1u << 20;
 
 // How long the copying for one drop or paste may take in all: the drag source or the
-// clipboard's owner waits, and the window answers nothing meanwhile. Global memory of the
-// largest size taken is copied in a fraction of it; a stream that trickles is given up.
-inline constexpr uint32_t kCopyDeadlineMs = 4000;
+// clipboard's owner waits. Global memory of the largest size taken is copied here in a
+// fraction of it, and a stream of that size comes over from another process in it even
+// under Wine (about 35 MB/s); a stream that trickles is given up.
+inline constexpr uint32_t kCopyDeadlineMs = 10000;
 
 enum class PieceVerdict {
   Take,      // the piece counts: `have + got` bytes now
