@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,25 +93,6 @@ Offer made_file(LONG index, std::vector<char> head, uint64_t size) {
   return offer;
 }
 
-// An ANSI FILEGROUPDESCRIPTOR of `count` entries: `sizes` for the first ones, then one-byte
-// files; every name as long as a name can be.
-std::vector<char> ansi_descriptor(uint32_t count, const std::vector<uint64_t>& sizes) {
-  std::vector<char> block(sizeof(UINT) + size_t(count) * sizeof(FILEDESCRIPTORA), 0);
-  auto* group = reinterpret_cast<FILEGROUPDESCRIPTORA*>(block.data());
-  group->cItems = count;
-  for (uint32_t i = 0; i < count; ++i) {
-    FILEDESCRIPTORA& d = group->fgd[i];
-    const uint64_t size = i < sizes.size() ? sizes[i] : 1;
-    d.dwFlags = FD_FILESIZE;
-    d.nFileSizeHigh = static_cast<DWORD>(size >> 32);
-    d.nFileSizeLow = static_cast<DWORD>(size);
-    std::memset(d.cFileName, 'n', sizeof d.cFileName - 1);
-    std::snprintf(d.cFileName, 16, "file %u", i);
-    d.cFileName[std::strlen(d.cFileName)] = '-';
-  }
-  return block;
-}
-
 }  // namespace
 
 int drop_paths(const std::string& which) {
@@ -139,21 +119,21 @@ int drop_paths(const std::string& which) {
   double source_mb = 0;  // what the source's GetData allocates in this process for the media asked for
   const uint64_t ahead = uint64_t{255} << 20;
   if (which == "descriptor") {
-    offers.push_back({descriptor, ansi_descriptor(808540, {png.size()})});
+    offers.push_back({descriptor, test_support::long_file_group_descriptor(808540, {png.size()})});
     offers.push_back({contents, png, TYMED_HGLOBAL, 0});
     source_mb = offers[0].bytes.size() / 1048576.0;
   } else if (which == "ahead-stream") {
-    offers.push_back({descriptor, ansi_descriptor(2, {ahead, png.size()})});
+    offers.push_back({descriptor, test_support::long_file_group_descriptor(2, {ahead, png.size()})});
     offers.push_back({contents, png, TYMED_HGLOBAL, 1});
     offers.push_back(made_file(0, std::vector<char>(64, 'x'), ahead));
   } else if (which == "ahead-global") {
-    offers.push_back({descriptor, ansi_descriptor(2, {ahead, png.size()})});
+    offers.push_back({descriptor, test_support::long_file_group_descriptor(2, {ahead, png.size()})});
     offers.push_back({contents, std::vector<char>(size_t(ahead), 'x'), TYMED_HGLOBAL, 0});
     offers.push_back({contents, png, TYMED_HGLOBAL, 1});
     source_mb = ahead / 1048576.0;
   } else if (which == "delivered") {
     const uint64_t size = uint64_t{200} << 20;
-    offers.push_back({descriptor, ansi_descriptor(1, {size})});
+    offers.push_back({descriptor, test_support::long_file_group_descriptor(1, {size})});
     offers.push_back(made_file(0, png, size));
   } else {
     std::printf("unknown case %s\n", which.c_str());

@@ -68,6 +68,21 @@ std::vector<char> file_group_descriptor(const std::vector<std::wstring>& names, 
   return block;
 }
 
+std::vector<char> long_file_group_descriptor(uint32_t count, const std::vector<uint64_t>& sizes) {
+  std::vector<char> block(sizeof(UINT) + size_t(count) * sizeof(FILEDESCRIPTORA), 0);
+  auto* group = reinterpret_cast<FILEGROUPDESCRIPTORA*>(block.data());
+  group->cItems = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    FILEDESCRIPTORA& d = group->fgd[i];
+    const uint64_t size = i < sizes.size() ? sizes[i] : 1;
+    d.dwFlags = FD_FILESIZE;
+    d.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    d.nFileSizeLow = static_cast<DWORD>(size);
+    std::memset(d.cFileName, 'n', sizeof d.cFileName - 1);
+  }
+  return block;
+}
+
 const Offer* DroppedData::find(const FORMATETC* f) const {
   if (!f) return nullptr;
   for (const Offer& o : offers_)

@@ -29,6 +29,9 @@ struct Offer {
 
 // A FILEGROUPDESCRIPTORW block naming `names`, each with its size.
 std::vector<char> file_group_descriptor(const std::vector<std::wstring>& names, const std::vector<size_t>& sizes);
+// A FILEGROUPDESCRIPTORA block of `count` entries as a hostile list has them, every name as
+// long as a name can be: `sizes` for the first ones, one byte for the rest.
+std::vector<char> long_file_group_descriptor(uint32_t count, const std::vector<uint64_t>& sizes);
 
 class DroppedData final : public IDataObject {
  public:

@@ -178,4 +178,22 @@ void set_clipboard(const std::vector<std::pair<UINT, std::string>>& formats) {
   if (!offered) throw Failure("the clipboard does not offer what was put there (" + clipboard_state() + ")");
 }
 
+std::string dib_halves(int width, int height, uint32_t top, uint32_t bottom) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  const size_t stride = (size_t(width) * 3 + 3) & ~size_t{3};
+  std::string dib(reinterpret_cast<char*>(&h), sizeof h);
+  dib.resize(sizeof h + stride * height, '\0');
+  for (int row = 0; row < height; ++row) {
+    const uint32_t c = row >= height / 2 ? top : bottom;
+    char* p = &dib[sizeof h + stride * row];
+    for (int x = 0; x < width; ++x, p += 3) p[0] = char(c), p[1] = char(c >> 8), p[2] = char(c >> 16);
+  }
+  return dib;
+}
+
 }  // namespace e2e

@@ -76,42 +76,6 @@ DWORD answer_limit() { return test_support::time_limit(1500); }
 
 CLIPFORMAT registered(const char* name) { return static_cast<CLIPFORMAT>(RegisterClipboardFormatA(name)); }
 
-// An ANSI virtual-file list of `count` entries, every name as long as a name can be:
-// `sizes` for the first ones, one byte for the rest.
-std::vector<char> long_descriptor(uint32_t count, const std::vector<uint64_t>& sizes) {
-  std::vector<char> block(sizeof(UINT) + size_t(count) * sizeof(FILEDESCRIPTORA), 0);
-  auto* group = reinterpret_cast<FILEGROUPDESCRIPTORA*>(block.data());
-  group->cItems = count;
-  for (uint32_t i = 0; i < count; ++i) {
-    FILEDESCRIPTORA& d = group->fgd[i];
-    const uint64_t size = i < sizes.size() ? sizes[i] : 1;
-    d.dwFlags = FD_FILESIZE;
-    d.nFileSizeHigh = static_cast<DWORD>(size >> 32);
-    d.nFileSizeLow = static_cast<DWORD>(size);
-    std::memset(d.cFileName, 'n', sizeof d.cFileName - 1);
-  }
-  return block;
-}
-
-// A 24-bit bottom-up DIB of width x height: `top` over `bottom`.
-std::string dib_halves(int width, int height, uint32_t top, uint32_t bottom) {
-  BITMAPINFOHEADER h{};
-  h.biSize = sizeof h;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = 24;
-  const size_t stride = (size_t(width) * 3 + 3) & ~size_t{3};
-  std::string dib(reinterpret_cast<char*>(&h), sizeof h);
-  dib.resize(sizeof h + stride * height, '\0');
-  for (int row = 0; row < height; ++row) {
-    const uint32_t c = row >= height / 2 ? top : bottom;
-    char* p = &dib[sizeof h + stride * row];
-    for (int x = 0; x < width; ++x, p += 3) p[0] = char(c), p[1] = char(c >> 8), p[2] = char(c >> 16);
-  }
-  return dib;
-}
-
 }  // namespace
 
 int scenario_drop_long_list(const std::string& exe, const std::string& data) {
@@ -127,7 +91,7 @@ int scenario_drop_long_list(const std::string& exe, const std::string& data) {
   const uint64_t ahead = uint64_t{255} << 20;
   Offer first(registered(CFSTR_FILECONTENTS), {}, TYMED_ISTREAM, 0);
   first.make_stream = [ahead] { return new test_support::MadeStream(std::vector<char>(64, 'x'), ahead); };
-  DroppedData* offered = DroppedData::offering({Offer(registered(CFSTR_FILEDESCRIPTORA), long_descriptor(entries, {ahead, png.size()})),
+  DroppedData* offered = DroppedData::offering({Offer(registered(CFSTR_FILEDESCRIPTORA), test_support::long_file_group_descriptor(entries, {ahead, png.size()})),
                                                first, Offer(registered(CFSTR_FILECONTENTS), png, TYMED_HGLOBAL, 1)});
 
   const ULONGLONG dropped = GetTickCount64();

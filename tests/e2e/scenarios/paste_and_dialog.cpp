@@ -18,23 +18,6 @@ namespace e2e {
 
 namespace {
 
-// A 24-bit bottom-up DIB of side x side: `top` over `bottom`.
-std::string dib_halves(int side, uint32_t top, uint32_t bottom) {
-  BITMAPINFOHEADER h{};
-  h.biSize = sizeof h;
-  h.biWidth = side;
-  h.biHeight = side;
-  h.biPlanes = 1;
-  h.biBitCount = 24;
-  std::string dib(reinterpret_cast<char*>(&h), sizeof h);
-  for (int row = 0; row < side; ++row) {
-    const uint32_t c = row >= side / 2 ? top : bottom;
-    for (int x = 0; x < side; ++x) dib += {char(c), char(c >> 8), char(c >> 16)};
-    dib.resize(dib.size() + (4 - side * 3 % 4) % 4, '\0');
-  }
-  return dib;
-}
-
 // CF_HDROP naming one file by its UTF-16 path, as the shell's Copy puts it.
 std::string file_list(const std::string& path) {
   DROPFILES header{};
@@ -82,7 +65,7 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   };
   const Case cases[] = {
       {"PNG, Ctrl+V", {{png_format, png_bytes}}, false, 0xFF0000, 0x0000FF, 0},
-      {"a DIB, Shift+Insert", {{CF_DIB, dib_halves(64, 0x00FFFF, 0xFF00FF)}}, true, 0x00FFFF, 0xFF00FF, 0},
+      {"a DIB, Shift+Insert", {{CF_DIB, dib_halves(64, 64, 0x00FFFF, 0xFF00FF)}}, true, 0x00FFFF, 0xFF00FF, 0},
       {"a copied file, Ctrl+V", {{CF_HDROP, file_list(jpeg_path)}}, false, 0xFFFF00, 0x000000, 12},
   };
   for (const Case& c : cases) {
