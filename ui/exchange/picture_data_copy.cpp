@@ -193,8 +193,11 @@ Copy copy_virtual_picture(IDataObject* data, CopyClock& clock, ByteSet& out) {
       too_large = true;
       continue;
     }
+    // A stream first: its first bytes come alone, where global memory brings the whole file.
     ReceivedMedium contents;
-    if (!contents.get(data, format_of(formats().contents, TYMED_ISTREAM | TYMED_HGLOBAL, static_cast<LONG>(i))))
+    const LONG index = static_cast<LONG>(i);
+    if (!contents.get(data, format_of(formats().contents, TYMED_ISTREAM, index)) &&
+        !contents.get(data, format_of(formats().contents, TYMED_HGLOBAL, index)))
       continue;
     Copy copied = Copy::Failed;
     if (HGLOBAL global = contents.global()) copied = copy_global_picture(global, file.size_known ? file.size : 0, clock, out);
