@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sink;
   }
   const kestrune::DropFilesList files = kestrune::read_drop_files_block(data, size);
-  if (files.whole && files.names > size / 2) __builtin_trap();
+  if (files.whole && (files.names > size / 2 || files.names > kestrune::kMaxListedFiles)) __builtin_trap();
   return 0;
 }

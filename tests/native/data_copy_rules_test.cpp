@@ -89,7 +89,7 @@ TEST(DataCopyRules, AFileListMustEndInsideItsBlock) {
     const char* what;
     std::vector<uint8_t> block;
     bool whole;
-    uint64_t names;
+    uint32_t names;
   };
   const Case cases[] = {
       {"two ANSI names", drop_files(20, 20, false, two, end), true, 2},
@@ -102,6 +102,13 @@ TEST(DataCopyRules, AFileListMustEndInsideItsBlock) {
       {"names stated past the block", drop_files(200, 20, false, one, end), false, 0},
       {"names stated inside the header", drop_files(8, 20, false, one, end), false, 0},
       {"a header cut short", std::vector<uint8_t>(19, 0), false, 0},
+      // Only the names asked for are read: the list may run on past them.
+      {"more names than are read", drop_files(20, 20, false, std::vector<std::string>(kMaxListedFiles + 5, "a"), end),
+       true, kMaxListedFiles},
+      {"more names than are read, the block cut after them",
+       drop_files(20, 20, true, std::vector<std::string>(kMaxListedFiles + 2, "a"), ""), true, kMaxListedFiles},
+      {"cut just inside the names read",
+       cut(drop_files(20, 20, false, std::vector<std::string>(kMaxListedFiles, "a"), "")), false, 0},
   };
   for (const Case& c : cases) {
     const DropFilesList list = read_drop_files_block(c.block.data(), c.block.size());

@@ -16,10 +16,11 @@ DropFilesList read_drop_files_block(const uint8_t* data, size_t size) {
   const bool wide = r.u32le() != 0;
   if (!r.ok() || names_at < kHeaderSize) return list;
   r.seek(names_at);
-  // Each name ends in a NUL unit; an empty name ends the list.
-  uint64_t names = 0;
+  // Each name ends in a NUL unit; an empty name ends the list. Names past the ones read
+  // are never asked for.
+  uint32_t names = 0;
   bool empty_name = true;
-  for (;;) {
+  while (names < kMaxListedFiles) {
     const uint16_t unit = wide ? r.u16le() : r.u8();
     if (!r.ok()) return list;
     if (unit != 0) {

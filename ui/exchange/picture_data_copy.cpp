@@ -213,7 +213,7 @@ Copy copy_virtual_picture(IDataObject* data, CopyClock& clock, ByteSet& out) {
 // The files of a file list in global memory, checked against the block's size first; at
 // most kMaxListedFiles of them.
 bool read_drop_handle(HGLOBAL block, DroppedItems& out) {
-  uint64_t names = 0;
+  uint32_t names = 0;
   {
     GlobalLockGuard locked(block);
     if (!locked.get()) return false;
@@ -222,9 +222,8 @@ bool read_drop_handle(HGLOBAL block, DroppedItems& out) {
     names = list.names;
   }
   HDROP drop = static_cast<HDROP>(block);
-  const UINT count = static_cast<UINT>(std::min<uint64_t>(names, kMaxListedFiles));
   std::vector<std::string> paths;
-  for (UINT i = 0; i < count; ++i) {
+  for (UINT i = 0; i < names; ++i) {
     const UINT length = DragQueryFileA(drop, i, nullptr, 0);
     std::string path(length + 1, '\0');
     path.resize(DragQueryFileA(drop, i, path.data(), length + 1));
