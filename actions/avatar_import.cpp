@@ -4,9 +4,10 @@
 // The reading and decoding run on an ImportJob's thread; the GUI thread only starts it, shows
 // the busy-but-usable cursor, and adopts the result when the job posts that it is done. One
 // import at a time: a newer drop calls the running one off quietly. Nothing of an import
-// happens inside a message box's modal loop: a drop or a finished import that arrives while
-// a box is open waits until the last box has closed, and is dropped if the main window has
-// gone meanwhile.
+// happens inside a message box's modal loop, nor while a drop handler reads its source (COM
+// dispatches posted messages there): a drop or a finished import that arrives then waits
+// until the last box has closed and the reading has ended, and is dropped if the main window
+// has gone meanwhile.
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
+#include "ui/exchange/drop_reading.h"
 #include "ui/exchange/drop_target.h"
 #include "ui/picture/pic_box.h"
 
@@ -28,7 +30,7 @@ namespace kestrune {
 namespace {
 
 constexpr UINT kImportFinished = WM_APP + 20;  // wParam: the import's number
-constexpr UINT kResume = WM_APP + 21;          // the last message box has closed
+constexpr UINT kResume = WM_APP + 21;          // the last message box has closed, or a drop's reading ended
 constexpr char kNotifyClass[] = "Kestrune.AvatarImport";
 
 // GUI thread only.
@@ -36,6 +38,7 @@ struct Imports {
   HWND notify = nullptr;  // a message-only window: the jobs post to it
   std::unique_ptr<ImportJob> running;
   WPARAM running_number = 0;
+  uint32_t running_clipboard = 0;  // the clipboard contents it imports (0: not a paste)
   std::vector<std::unique_ptr<ImportJob>> called_off;  // their threads still ending
   bool result_waiting = false;  // the running import finished while a box was open
   bool drop_waiting = false;    // a drop arrived while a box was open
@@ -44,6 +47,10 @@ struct Imports {
 Imports g_imports;
 
 HWND main_window() { return window_handle(ids::kMainWindow, ids::kMainWindowSelf); }
+
+// Whether work that opens a box must wait: a box is open, or a drop handler is inside its
+// source's data.
+bool held_back() { return message_box_open() || drop_data_being_read(); }
 
 void end_called_off_jobs() {
   auto& jobs = g_imports.called_off;
@@ -113,9 +120,11 @@ ImportSource source_of(DroppedItems& dropped) {
 void start_import(DroppedItems dropped) {
   call_off_running_import();
   end_called_off_jobs();
-  if (dropped.copied == DroppedItems::Copied::TooLarge || dropped.copied == DroppedItems::Copied::NotAPicture) {
-    say(dropped.copied == DroppedItems::Copied::TooLarge ? ImportOutcome::FileTooLarge : ImportOutcome::NotAPicture);
-    return;
+  switch (dropped.copied) {
+    case DroppedItems::Copied::TooLarge: say(ImportOutcome::FileTooLarge); return;
+    case DroppedItems::Copied::NotAPicture: say(ImportOutcome::NotAPicture); return;
+    case DroppedItems::Copied::Unreadable: say(ImportOutcome::Unreadable); return;
+    default: break;
   }
   // Several files arrive as one line each; a single file's name has no line break.
   if (dropped.paths.size() > 1 || dropped.text.find('\n') != std::string::npos) {
@@ -128,6 +137,7 @@ void start_import(DroppedItems dropped) {
     return;
   }
   const WPARAM number = ++g_imports.running_number;
+  g_imports.running_clipboard = dropped.clipboard_contents;
   const HWND notify = g_imports.notify;
   g_imports.running = std::make_unique<ImportJob>(source_of(dropped), avatar->draw_target(), avatar->play_animation(),
                                                   [notify, number] { PostMessageA(notify, kImportFinished, number, 0); });
@@ -137,7 +147,7 @@ void start_import(DroppedItems dropped) {
 // Work held back while a message box was open, in the order it came: a newer drop wins over
 // an import that finished meanwhile. The main window may have gone since.
 void resume_after_boxes() {
-  if (message_box_open()) return;
+  if (held_back()) return;
   const bool window_there = IsWindow(main_window()) != FALSE;
   if (g_imports.drop_waiting) {
     g_imports.drop_waiting = false;
@@ -156,7 +166,7 @@ LRESULT CALLBACK notify_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kImportFinished:
       end_called_off_jobs();
       if (!g_imports.running || wp != g_imports.running_number) return 0;  // one called off
-      if (message_box_open()) {
+      if (held_back()) {
         g_imports.result_waiting = true;
         return 0;
       }
@@ -170,9 +180,9 @@ LRESULT CALLBACK notify_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-// The hook runs inside message_box() as its last box closes: the work itself waits for the
-// message loop.
-void after_message_boxes() {
+// The hook runs inside message_box() as its last box closes, or inside a drop handler as its
+// reading ends: the work itself waits for the message loop.
+void after_holding_back() {
   if (g_imports.notify && (g_imports.drop_waiting || g_imports.result_waiting))
     PostMessageA(g_imports.notify, kResume, 0, 0);
 }
@@ -186,7 +196,8 @@ void make_notify_window() {
   RegisterClassA(&wc);  // fails harmlessly when registered already
   g_imports.notify = CreateWindowExA(0, kNotifyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                      GetModuleHandleA(nullptr), nullptr);
-  when_message_boxes_close(after_message_boxes);
+  when_message_boxes_close(after_holding_back);
+  when_drop_reading_ends(after_holding_back);
 }
 
 }  // namespace
@@ -210,7 +221,7 @@ void import_avatar(const std::string& dropped) {
 }
 
 void import_dropped_avatar(DroppedItems dropped) {
-  if (message_box_open()) {  // the newest drop waits for the box to close
+  if (held_back()) {  // the newest drop waits for the box to close
     g_imports.drop_waiting = true;
     g_imports.waiting_drop = std::move(dropped);
     return;
@@ -220,6 +231,12 @@ void import_dropped_avatar(DroppedItems dropped) {
 
 bool avatar_import_pending() {
   return g_imports.running != nullptr || g_imports.drop_waiting;
+}
+
+bool avatar_import_of_clipboard(uint32_t contents) {
+  if (contents == 0) return false;
+  if (g_imports.drop_waiting) return g_imports.waiting_drop.clipboard_contents == contents;
+  return g_imports.running && g_imports.running_clipboard == contents;
 }
 
 void stop_avatar_imports() {
@@ -236,6 +253,7 @@ void stop_avatar_imports() {
   if (g_imports.notify) DestroyWindow(g_imports.notify);
   g_imports.notify = nullptr;
   when_message_boxes_close(nullptr);
+  when_drop_reading_ends(nullptr);
 }
 
 }  // namespace kestrune

@@ -34,6 +34,9 @@ std::wstring g_last_folder;
 }  // namespace
 
 void paste_avatar() {
+  // The same contents pasted again while their import runs would only start it over.
+  const uint32_t contents = GetClipboardSequenceNumber();
+  if (avatar_import_of_clipboard(contents)) return;
   // Copied now, while the clipboard is open: a file list as a drop's, else the picture data.
   DroppedItems items;
   {
@@ -42,12 +45,13 @@ void paste_avatar() {
     copy_clipboard_picture(items);
   }
   if (items.paths.empty() && items.copied == DroppedItems::Copied::None) return;
+  items.clipboard_contents = contents;
   import_dropped_avatar(std::move(items));
 }
 
-bool paste_keys_pressed(bool focus_in_entry_box) {
+bool paste_keys_pressed(bool focus_in_entry_box, bool repeated) {
   if (!paste_goes_to_avatar(focus_in_entry_box, clipboard_offers_text(), clipboard_offers_picture())) return false;
-  paste_avatar();
+  if (!repeated) paste_avatar();  // a key held down pastes once
   return true;
 }
 

@@ -15,9 +15,10 @@ struct MainWindowEvents {
   std::function<void()> link_clicked;      // 按钮3, the link
   std::function<void()> about_clicked;     // 按钮4 "关于程序"
   std::function<void(DroppedItems)> files_dropped;  // 拖放对象1, event 3
-  // Ctrl+V or Shift+Insert: true when the paste was taken (a picture for the avatar); false
-  // leaves it to the control with the focus (an entry box pastes text).
-  std::function<bool(bool focus_in_entry_box)> paste_keys;
+  // Ctrl+V or Shift+Insert (`repeated`: the key is held down): true when the paste was taken
+  // (a picture for the avatar); false leaves it to the control with the focus (an entry box
+  // pastes text).
+  std::function<bool(bool focus_in_entry_box, bool repeated)> paste_keys;
   // Ctrl+C or Ctrl+Insert, unless an entry box with text selected has the focus (it copies
   // the text): the picture is copied.
   std::function<void()> copy_keys;

@@ -1,6 +1,7 @@
 // Portable keyboard rules of the main window: the integer filter of the numeric edit
 // boxes, the clipboard keys and moving through the tab sequence.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 namespace kestrune {
@@ -29,6 +30,10 @@ ClipboardKeys clipboard_keys(unsigned key, bool ctrl, bool shift, bool alt);
 inline bool copy_goes_to_picture(bool focus_in_entry_box, bool text_selected) {
   return !(focus_in_entry_box && text_selected);
 }
+
+// Whether a key-down message repeats a key held down: bit 30 of its lParam, the key's state
+// before the message.
+inline bool key_repeats(uintptr_t lparam) { return (lparam >> 30 & 1) != 0; }
 
 // Index of the next usable stop after `current` (backward: before it), wrapping around;
 // -1 when no stop is usable. `current` may be -1 (focus outside the sequence).

@@ -149,14 +149,13 @@ bool MainWindow::pre_translate(MSG& msg) {
     case VK_INSERT:
       switch (clipboard_keys(static_cast<unsigned>(msg.wParam), ctrl, shift, alt)) {
         case ClipboardKeys::Paste:
-          return events_.paste_keys && events_.paste_keys(focus_in_entry_box(msg.hwnd));
+          return events_.paste_keys && events_.paste_keys(focus_in_entry_box(msg.hwnd), key_repeats(msg.lParam));
         case ClipboardKeys::Copy: {
           const bool in_entry_box = focus_in_entry_box(msg.hwnd);
           if (!events_.copy_keys || !copy_goes_to_picture(in_entry_box, in_entry_box && has_selection(msg.hwnd)))
             return false;
           // Keys held down repeat: the picture is copied once.
-          const bool repeated = (msg.lParam & (1 << 30)) != 0;
-          if (!repeated) events_.copy_keys();
+          if (!key_repeats(msg.lParam)) events_.copy_keys();
           return true;
         }
         case ClipboardKeys::None:

@@ -14,5 +14,7 @@ int controls();                                     // the window build's contro
 int quality(const std::vector<std::string>& photos);  // the scaled decode against the full one
 int make_webp(const std::string& path);             // writes the 12 MP photo-like lossy WebP
 int time_webp(const std::string& path, int rounds); // its drop beside libwebp's bare scaled decode
+int drop_paths(const std::string& which);           // one hostile drop's cost inside Drop (drop_paths.cpp)
+int still_adopt();                                  // a large transparent still: its cost on the GUI thread
 
 }  // namespace bench

@@ -68,10 +68,26 @@ std::vector<char> file_group_descriptor(const std::vector<std::wstring>& names, 
   return block;
 }
 
+std::vector<char> long_file_group_descriptor(uint32_t count, const std::vector<uint64_t>& sizes) {
+  std::vector<char> block(sizeof(UINT) + size_t(count) * sizeof(FILEDESCRIPTORA), 0);
+  auto* group = reinterpret_cast<FILEGROUPDESCRIPTORA*>(block.data());
+  group->cItems = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    FILEDESCRIPTORA& d = group->fgd[i];
+    const uint64_t size = i < sizes.size() ? sizes[i] : 1;
+    d.dwFlags = FD_FILESIZE;
+    d.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    d.nFileSizeLow = static_cast<DWORD>(size);
+    std::memset(d.cFileName, 'n', sizeof d.cFileName - 1);
+  }
+  return block;
+}
+
 const Offer* DroppedData::find(const FORMATETC* f) const {
   if (!f) return nullptr;
   for (const Offer& o : offers_)
-    if (o.format == f->cfFormat && (f->tymed & o.tymed) && (o.index == -1 || f->lindex == -1 || o.index == f->lindex))
+    if (o.format == f->cfFormat && ((f->tymed & o.tymed) || o.any_medium_asked) &&
+        (o.index == -1 || f->lindex == -1 || o.index == f->lindex))
       return &o;
   return nullptr;
 }
@@ -79,13 +95,27 @@ const Offer* DroppedData::find(const FORMATETC* f) const {
 HRESULT DroppedData::QueryGetData(FORMATETC* f) { return find(f) ? S_OK : DV_E_FORMATETC; }
 
 HRESULT DroppedData::GetData(FORMATETC* f, STGMEDIUM* medium) {
+  if (while_getting && f) while_getting(*f);
   const Offer* o = find(f);
   if (!o || (o->index != -1 && f->lindex != o->index)) return DV_E_FORMATETC;
+  medium->pUnkForRelease = nullptr;  // the receiver frees what it is given
+  if (o->tymed == TYMED_FILE) {
+    const std::wstring path(o->bytes.begin(), o->bytes.end());
+    const size_t size = (path.size() + 1) * sizeof(wchar_t);
+    medium->tymed = TYMED_FILE;
+    medium->lpszFileName = static_cast<LPOLESTR>(CoTaskMemAlloc(size));
+    std::memcpy(medium->lpszFileName, path.c_str(), size);
+    return S_OK;
+  }
+  if (o->tymed == TYMED_ISTREAM && o->make_stream) {
+    medium->tymed = TYMED_ISTREAM;
+    medium->pstm = o->make_stream();
+    return S_OK;
+  }
   HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, o->bytes.size());
   if (!copy) return E_OUTOFMEMORY;
   std::memcpy(GlobalLock(copy), o->bytes.data(), o->bytes.size());
   GlobalUnlock(copy);
-  medium->pUnkForRelease = nullptr;  // the receiver frees the copy
   if (o->tymed == TYMED_ISTREAM) {
     IStream* stream = nullptr;
     if (CreateStreamOnHGlobal(copy, TRUE, &stream) != S_OK) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,24 @@ namespace test_support {
 
 // One format on offer: its bytes, as global memory or a stream, for one index or any (-1).
 struct Offer {
+  Offer(CLIPFORMAT format, std::vector<char> bytes, DWORD tymed = TYMED_HGLOBAL, LONG index = -1)
+      : format(format), bytes(std::move(bytes)), tymed(tymed), index(index) {}
   CLIPFORMAT format;
   std::vector<char> bytes;
-  DWORD tymed = TYMED_HGLOBAL;
-  LONG index = -1;
+  DWORD tymed;
+  LONG index;
+  // A careless source: it answers whatever medium is asked for with its own kind
+  // (TYMED_FILE: the file named by `bytes`, an ANSI path).
+  bool any_medium_asked = false;
+  // TYMED_ISTREAM: the stream handed over instead of one over a copy of `bytes`.
+  std::function<IStream*()> make_stream;
 };
 
 // A FILEGROUPDESCRIPTORW block naming `names`, each with its size.
 std::vector<char> file_group_descriptor(const std::vector<std::wstring>& names, const std::vector<size_t>& sizes);
+// A FILEGROUPDESCRIPTORA block of `count` entries as a hostile list has them, every name as
+// long as a name can be: `sizes` for the first ones, one byte for the rest.
+std::vector<char> long_file_group_descriptor(uint32_t count, const std::vector<uint64_t>& sizes);
 
 class DroppedData final : public IDataObject {
  public:
@@ -42,6 +53,9 @@ class DroppedData final : public IDataObject {
   HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
   HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+
+  // Runs at the start of each GetData (a source that does work of its own meanwhile).
+  std::function<void(const FORMATETC&)> while_getting;
 
  private:
   explicit DroppedData(std::vector<Offer> offers) : offers_(std::move(offers)) {}

@@ -196,20 +196,39 @@ void left_button_down(POINT at) { send_mouse(MOUSEEVENTF_LEFTDOWN, at); }
 void move_pointer(POINT to) { send_mouse(0, to); }
 void left_button_up(POINT at) { send_mouse(MOUSEEVENTF_LEFTUP, at); }
 
+namespace {
+
+void send_key(WORD vk, bool up) {
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+  in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (vk == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0);
+  SendInput(1, &in, sizeof in);
+  Sleep(20);
+}
+
+}  // namespace
+
 void press_keys(std::initializer_list<WORD> modifiers, WORD key) {
-  auto send = [](WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
-    in.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (vk == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0);
-    SendInput(1, &in, sizeof in);
-    Sleep(20);
-  };
-  for (WORD m : modifiers) send(m, false);
-  send(key, false);
-  send(key, true);
-  for (WORD m : modifiers) send(m, true);
+  for (WORD m : modifiers) send_key(m, false);
+  send_key(key, false);
+  send_key(key, true);
+  for (WORD m : modifiers) send_key(m, true);
+}
+
+int hold_keys(std::initializer_list<WORD> modifiers, WORD key, const std::function<bool()>& release, DWORD max_ms) {
+  for (WORD m : modifiers) send_key(m, false);
+  const DWORD start = GetTickCount();
+  int downs = 0;
+  do {
+    send_key(key, false);
+    ++downs;
+    Sleep(13);
+  } while (!release() && GetTickCount() - start < max_ms);
+  send_key(key, true);
+  for (WORD m : modifiers) send_key(m, true);
+  return downs;
 }
 
 bool DragSource::wait_done(DWORD ms) {

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -53,5 +54,8 @@ void left_button_up(POINT at);
 // Presses `key` with the `modifiers` held (VK_CONTROL, VK_SHIFT), through SendInput: what
 // the window in front gets, as from the keyboard.
 void press_keys(std::initializer_list<WORD> modifiers, WORD key);
+// The same with `key` held down: a key-down every 33 ms, as the keyboard repeats it, until
+// `release()` is true or `max_ms` have passed; then both go up. Returns the key-downs sent.
+int hold_keys(std::initializer_list<WORD> modifiers, WORD key, const std::function<bool()>& release, DWORD max_ms);
 
 }  // namespace e2e

@@ -176,4 +176,59 @@ BoxInfo drop_data_and_answer(Program& p, DragSource& drag, IDataObject* data, PO
   return info;
 }
 
+// Who holds the clipboard open and what it offers, for a failure's message.
+std::string clipboard_state() {
+  std::string state = "clipboard sequence " + std::to_string(GetClipboardSequenceNumber());
+  if (HWND holder = GetOpenClipboardWindow()) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(holder, &pid);
+    state += ", held open by a window of process " + std::to_string(pid);
+  }
+  state += ", formats";
+  for (UINT f : {UINT(CF_TEXT), UINT(CF_UNICODETEXT), UINT(CF_DIB), UINT(CF_DIBV5), UINT(CF_HDROP),
+                 RegisterClipboardFormatA("PNG")})
+    if (IsClipboardFormatAvailable(f)) state += " " + std::to_string(f);
+  return state;
+}
+
+void set_clipboard(const std::vector<std::pair<UINT, std::string>>& formats) {
+  bool open = false;
+  wait_until([&] { return open = OpenClipboard(nullptr) != FALSE; }, 10000);
+  if (!open) throw Failure("cannot open the clipboard (" + clipboard_state() + ")");
+  EmptyClipboard();
+  for (const auto& [format, bytes] : formats) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    if (!SetClipboardData(format, block)) GlobalFree(block);
+  }
+  CloseClipboard();
+  const bool offered = wait_until(
+      [&] {
+        for (const auto& entry : formats)
+          if (!IsClipboardFormatAvailable(entry.first)) return false;
+        return true;
+      },
+      5000);
+  if (!offered) throw Failure("the clipboard does not offer what was put there (" + clipboard_state() + ")");
+}
+
+std::string dib_halves(int width, int height, uint32_t top, uint32_t bottom) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  const size_t stride = (size_t(width) * 3 + 3) & ~size_t{3};
+  std::string dib(reinterpret_cast<char*>(&h), sizeof h);
+  dib.resize(sizeof h + stride * height, '\0');
+  for (int row = 0; row < height; ++row) {
+    const uint32_t c = row >= height / 2 ? top : bottom;
+    char* p = &dib[sizeof h + stride * row];
+    for (int x = 0; x < width; ++x, p += 3) p[0] = char(c), p[1] = char(c >> 8), p[2] = char(c >> 16);
+  }
+  return dib;
+}
+
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drag_source.h"
@@ -68,5 +69,14 @@ BoxInfo drop_and_answer(Program& p, DragSource& drag, const std::vector<std::str
 // The same with any data object (its reference is taken over).
 BoxInfo drop_data_and_answer(Program& p, DragSource& drag, IDataObject* data, POINT where,
                              const std::function<void()>& while_open = {});
+
+// A 24-bit bottom-up DIB of width x height: `top` over `bottom` (0xRRGGBB).
+std::string dib_halves(int width, int height, uint32_t top, uint32_t bottom);
+
+// Who holds the clipboard open and what it offers, for a failure's message.
+std::string clipboard_state();
+// Fills the clipboard with `formats`, as the program that copied something does, and waits
+// until the clipboard offers them: the state a paste is then checked against.
+void set_clipboard(const std::vector<std::pair<UINT, std::string>>& formats);
 
 }  // namespace e2e

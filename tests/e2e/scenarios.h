@@ -24,6 +24,8 @@ int scenario_drop_data(const std::string& exe, const std::string& data);
 int scenario_paste_and_dialog(const std::string& exe, const std::string& data);
 int scenario_copy_out(const std::string& exe);
 int scenario_drag_out(const std::string& exe);
+int scenario_drop_long_list(const std::string& exe, const std::string& data);
+int scenario_paste_held(const std::string& exe);
 int scenario_demo(const std::string& exe, const std::string& picture, const std::string& out_dir);
 
 }  // namespace e2e

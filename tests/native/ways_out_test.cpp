@@ -69,13 +69,19 @@ TEST(WaysOut, DescriptorsReadBackAndTheirLimits) {
     const ByteSet block = file_group_descriptor_w(c.name, c.size);
     EXPECT_EQ(!block.empty(), c.made) << c.name.size();
     if (block.empty()) continue;
-    std::vector<VirtualFile> files;
-    ASSERT_TRUE(parse_file_group_descriptor(block.data(), block.size(), true, files));
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].name, c.name);
-    EXPECT_TRUE(files[0].size_known);
-    EXPECT_EQ(files[0].size, c.size);
-    EXPECT_FALSE(files[0].folder);
+    // Read back by the program's own reader; the name where the record keeps it (after the
+    // count, at byte 72 of the record), terminated.
+    const FileGroupDescriptor list(block.data(), block.size(), true);
+    ASSERT_TRUE(list.whole());
+    ASSERT_EQ(list.entries_tried(), 1u);
+    const VirtualFile file = list.entry(0);
+    EXPECT_TRUE(file.size_known);
+    EXPECT_EQ(file.size, c.size);
+    EXPECT_FALSE(file.folder);
+    std::u16string name;
+    for (size_t at = 4 + 72; at + 1 < block.size() && (block[at] | block[at + 1]); at += 2)
+      name += char16_t(block[at] | block[at + 1] << 8);
+    EXPECT_EQ(name, c.name);
   }
 }
 

@@ -10,9 +10,9 @@ constexpr UINT kDeliverDrop = WM_APP + 1;
 }  // namespace
 
 DropTarget::DropTarget(const ControlSpec& row) : Control(row) {
-  object_.deliver = [this](DropEvent event, const DroppedItems& items) {
+  object_.deliver = [this](DropEvent event, DroppedItems items) {
     if (event != DropEvent::Files) return;
-    pending_.push_back(items);
+    pending_.push_back(std::move(items));
     if (!hwnd_ || !PostMessageA(hwnd_, kDeliverDrop, 0, 0)) deliver_pending();
   };
 }

@@ -2,11 +2,15 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ui/exchange/drag_out.h"
+#include "ui/exchange/drop_reading.h"
 #include "ui/exchange/drop_rules.h"
 #include "ui/exchange/picture_data_copy.h"
+#include "ui/exchange/received_medium.h"
 
 namespace kestrune {
 
@@ -15,12 +19,6 @@ namespace {
 FORMATETC global_format(CLIPFORMAT format) {
   return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
-
-// Releases a storage medium on scope exit.
-struct MediumGuard {
-  STGMEDIUM medium{};
-  ~MediumGuard() { if (medium.tymed != TYMED_NULL) ReleaseStgMedium(&medium); }
-};
 
 }  // namespace
 
@@ -97,6 +95,7 @@ HRESULT DropTargetObject::Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* 
   }
   *effect = drop_effect(acceptable_, keys, *effect);
   if (*effect != kDropNone && data) {
+    DropReading reading;
     if (accept[0] && !offers(data, html_format_)) deliver_text(data, CF_TEXT, DropEvent::Text);
     if (accept[1]) deliver_text(data, html_format_, DropEvent::Html);
     if (accept[2]) deliver_text(data, link_format_, DropEvent::Link);
@@ -106,7 +105,7 @@ HRESULT DropTargetObject::Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* 
       } else if (take_picture_data && offers_picture_data(data)) {
         DroppedItems items;
         copy_picture_data(data, items);  // the data object is valid only now
-        if (deliver) deliver(DropEvent::Files, items);
+        if (deliver) deliver(DropEvent::Files, std::move(items));
       }
     }
   }
@@ -117,24 +116,24 @@ HRESULT DropTargetObject::Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* 
 }
 
 void DropTargetObject::deliver_text(IDataObject* data, CLIPFORMAT format, DropEvent event) {
-  FORMATETC f = global_format(format);
-  MediumGuard m;
-  if (data->GetData(&f, &m.medium) != S_OK || m.medium.tymed != TYMED_HGLOBAL) return;
-  const SIZE_T size = GlobalSize(m.medium.hGlobal);
+  ReceivedMedium m;
+  if (!m.get(data, global_format(format))) return;
+  const SIZE_T size = GlobalSize(m.global());
   std::string text;
   {
-    GlobalLockGuard locked(m.medium.hGlobal);
+    GlobalLockGuard locked(m.global());
     if (!locked.get()) return;
-    text.assign(static_cast<const char*>(locked.get()), size);
+    const auto* chars = static_cast<const char*>(locked.get());
+    text.assign(chars, std::find(chars, chars + size, '\0'));  // up to its terminator, within the block
   }
-  const size_t end = text.find('\0');
-  if (end != std::string::npos) text.resize(end);
-  if (deliver) deliver(event, DroppedItems{text, {}});
+  DroppedItems items;
+  items.text = std::move(text);
+  if (deliver) deliver(event, std::move(items));
 }
 
 void DropTargetObject::deliver_files(IDataObject* data) {
   DroppedItems items;
-  if (read_file_list(data, items) && deliver) deliver(DropEvent::Files, items);
+  if (read_file_list(data, items) && deliver) deliver(DropEvent::Files, std::move(items));
 }
 
 }  // namespace kestrune

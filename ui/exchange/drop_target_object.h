@@ -30,7 +30,9 @@ class DropTargetObject final : public IDropTarget {
   // PNG or bitmap data, picture_data_copy.h) is taken too: copied during the drop and
   // delivered as a files event whose items hold the copy.
   bool take_picture_data = false;
-  std::function<void(DropEvent, const DroppedItems&)> deliver;
+  // Takes what a drop gave (the bytes are moved on, never copied). It runs inside Drop and
+  // may only keep the items for later.
+  std::function<void(DropEvent, DroppedItems)> deliver;
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;

@@ -1,5 +1,7 @@
 #include "ui/exchange/offered_pictures.h"
 
+#include <algorithm>
+
 #include "ui/picture/core/byte_reader.h"
 
 namespace kestrune {
@@ -14,6 +16,18 @@ std::vector<PictureSource> sources_in_order(const Offered& offered) {
   return order;
 }
 
+std::vector<PictureSource> clipboard_sources_in_order(const std::vector<PictureSource>& listed) {
+  auto listed_has = [&](PictureSource s) { return std::find(listed.begin(), listed.end(), s) != listed.end(); };
+  if (listed_has(PictureSource::FileList)) return {PictureSource::FileList};
+  std::vector<PictureSource> order;
+  if (listed_has(PictureSource::Png)) order.push_back(PictureSource::Png);
+  for (PictureSource s : listed)
+    if ((s == PictureSource::DibV5 || s == PictureSource::Dib) &&
+        std::find(order.begin(), order.end(), s) == order.end())
+      order.push_back(s);
+  return order;
+}
+
 namespace {
 // FILEDESCRIPTOR: flags, class id, size and point, attributes, three times, the size
 // (high, low), then MAX_PATH characters of name.
@@ -23,34 +37,29 @@ constexpr uint32_t kHasAttributes = 0x04, kHasSize = 0x40;
 constexpr uint32_t kFolderAttribute = 0x10;
 }  // namespace
 
-bool parse_file_group_descriptor(const uint8_t* data, size_t size, bool wide, std::vector<VirtualFile>& out) {
-  out.clear();
+FileGroupDescriptor::FileGroupDescriptor(const uint8_t* data, size_t size, bool wide)
+    : data_(data), record_(kNameAt + kNameLength * (wide ? 2 : 1)) {
   ByteReader r(data, size);
   const uint32_t count = r.u32le();
-  const size_t record = kNameAt + kNameLength * (wide ? 2 : 1);
-  if (!r.ok() || count > r.remaining() / record) return false;
-  out.reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* entry = r.bytes(record);
-    ByteReader e(entry, record);
-    VirtualFile file;
-    const uint32_t flags = e.u32le();
-    e.seek(36);
-    const uint32_t attributes = e.u32le();
-    e.seek(64);
-    const uint64_t high = e.u32le();
-    const uint64_t low = e.u32le();
-    file.folder = (flags & kHasAttributes) && (attributes & kFolderAttribute);
-    file.size_known = (flags & kHasSize) != 0;
-    file.size = high << 32 | low;
-    for (size_t c = 0; c < kNameLength; ++c) {
-      const char16_t unit = wide ? static_cast<char16_t>(e.u16le()) : static_cast<char16_t>(e.u8());
-      if (unit == 0) break;
-      file.name.push_back(unit);
-    }
-    out.push_back(std::move(file));
-  }
-  return r.ok();
+  // The whole block is judged by its size alone: no entry past the tried ones is read.
+  whole_ = r.ok() && count <= r.remaining() / record_;
+  tried_ = whole_ ? std::min(count, kMaxVirtualFilesTried) : 0;
+}
+
+VirtualFile FileGroupDescriptor::entry(uint32_t index) const {
+  VirtualFile file;
+  if (index >= tried_) return file;
+  ByteReader e(data_ + 4 + size_t{index} * record_, record_);
+  const uint32_t flags = e.u32le();
+  e.seek(36);
+  const uint32_t attributes = e.u32le();
+  e.seek(64);
+  const uint64_t high = e.u32le();
+  const uint64_t low = e.u32le();
+  file.folder = (flags & kHasAttributes) && (attributes & kFolderAttribute);
+  file.size_known = (flags & kHasSize) != 0;
+  file.size = high << 32 | low;
+  return file;
 }
 
 }  // namespace kestrune

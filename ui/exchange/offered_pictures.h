@@ -24,15 +24,45 @@ enum class PictureSource { FileList, VirtualFile, Png, DibV5, Dib };
 // answer is the answer); otherwise virtual files, then PNG, then DIBV5, then DIB.
 std::vector<PictureSource> sources_in_order(const Offered& offered);
 
+// The picture formats on the clipboard in the order EnumClipboardFormats lists them (other
+// formats left out). That is the order their owner put them there, and each format the
+// system makes from another (a DIBV5 from a DIB, a DIB from a DIBV5) comes after the one
+// it is made from.
+// The sources a paste tries, first one first: a file list goes alone; then PNG; then the
+// bitmap data the owner put there before the one the system made from it (a DIBV5 made from
+// a 32-bit DIB would turn the DIB's unused fourth bytes into alpha).
+std::vector<PictureSource> clipboard_sources_in_order(const std::vector<PictureSource>& listed);
+
+// What the avatar needs of one entry of a virtual-file list. The names are never read: a
+// picture is told by its first bytes.
 struct VirtualFile {
-  std::u16string name;      // as stored (FileGroupDescriptorA's bytes widened one to one)
   bool folder = false;      // a folder entry: nothing to read
   bool size_known = false;  // the descriptor states its size
   uint64_t size = 0;
 };
 
-// Reads a FILEGROUPDESCRIPTORW (`wide`) or FILEGROUPDESCRIPTORA block. False when the
-// block is shorter than its count of entries says.
-bool parse_file_group_descriptor(const uint8_t* data, size_t size, bool wide, std::vector<VirtualFile>& out);
+// How many entries of a virtual-file list are tried at most, first ones first. Dragging a
+// picture out of a browser or a mail offers one or a few; a list of thousands (a whole
+// archive) is not searched to its end while the drag source waits.
+inline constexpr uint32_t kMaxVirtualFilesTried = 32;
+
+// A FILEGROUPDESCRIPTORW (`wide`) or FILEGROUPDESCRIPTORA block, read where it lies: only
+// the entries tried are ever looked at, whatever count the block states.
+class FileGroupDescriptor {
+ public:
+  FileGroupDescriptor(const uint8_t* data, size_t size, bool wide);
+  // False when the block is shorter than its count of entries says.
+  bool whole() const { return whole_; }
+  // The entries to try: the block's count, at most kMaxVirtualFilesTried (0 when not whole).
+  uint32_t entries_tried() const { return tried_; }
+  // Entry `index` (below entries_tried()).
+  VirtualFile entry(uint32_t index) const;
+
+ private:
+  const uint8_t* data_;
+  size_t record_;
+  bool whole_ = false;
+  uint32_t tried_ = 0;
+};
 
 }  // namespace kestrune

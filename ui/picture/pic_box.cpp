@@ -64,7 +64,7 @@ void PicBox::set_picture(ByteSet bytes) {
 DrawTarget PicBox::draw_target() const {
   RECT client{};
   if (hwnd_) GetClientRect(hwnd_, &client);
-  return DrawTarget{mode_, client.right, client.bottom};
+  return DrawTarget{mode_, client.right, client.bottom, background_};
 }
 
 void PicBox::ensure_detail() {

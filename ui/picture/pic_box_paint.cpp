@@ -54,6 +54,9 @@ bool PicBox::render_still(HDC dc, const RECT& client, const Picture& picture) co
     // Drawn with its mask: transparent parts show the background.
     return DrawIconEx(dc, dest.x, dest.y, picture.icon.get(), dest.width, dest.height, 0, nullptr, DI_NORMAL) != 0;
   }
+  if (!picture.ready.image.empty() &&
+      still_ready_for(picture.ready_for, DrawTarget{mode_, client.right, client.bottom, background_}))
+    return draw_image(dc, picture.ready.image, picture.ready.at);
   if (decoded.image.format == PixelFormat::Bgra32) {
     Image composed;
     return composite_on_background(decoded.image, background_, composed) && draw_image(dc, composed, dest);

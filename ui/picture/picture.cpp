@@ -46,6 +46,9 @@ DecodeError decode_into(ByteStream& stream, ByteSet* whole, bool play_animation,
   if (e != DecodeError::None) return e;
   out.decoded = std::move(decoded);
   out.icon = std::move(icon);
+  // A large picture, or one with alpha, is made ready here: on an import's thread, not
+  // at the box's first paint.
+  if (!out.icon && prepare_still(out.decoded, target, out.ready)) out.ready_for = target;
   return DecodeError::None;
 }
 

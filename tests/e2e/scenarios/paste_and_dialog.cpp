@@ -18,62 +18,6 @@ namespace e2e {
 
 namespace {
 
-// Who holds the clipboard open and what it offers, for a failure's message.
-std::string clipboard_state() {
-  std::string state = "clipboard sequence " + std::to_string(GetClipboardSequenceNumber());
-  if (HWND holder = GetOpenClipboardWindow()) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(holder, &pid);
-    state += ", held open by a window of process " + std::to_string(pid);
-  }
-  state += ", formats";
-  for (UINT f : {UINT(CF_TEXT), UINT(CF_UNICODETEXT), UINT(CF_DIB), UINT(CF_DIBV5), UINT(CF_HDROP),
-                 RegisterClipboardFormatA("PNG")})
-    if (IsClipboardFormatAvailable(f)) state += " " + std::to_string(f);
-  return state;
-}
-
-// Fills the clipboard with `formats`, as the program that copied something does, and waits
-// until the clipboard offers them: the state a paste is then checked against.
-void set_clipboard(const std::vector<std::pair<UINT, std::string>>& formats) {
-  bool open = false;
-  wait_until([&] { return open = OpenClipboard(nullptr) != FALSE; }, 10000);
-  if (!open) throw Failure("cannot open the clipboard (" + clipboard_state() + ")");
-  EmptyClipboard();
-  for (const auto& [format, bytes] : formats) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    memcpy(GlobalLock(block), bytes.data(), bytes.size());
-    GlobalUnlock(block);
-    if (!SetClipboardData(format, block)) GlobalFree(block);
-  }
-  CloseClipboard();
-  const bool offered = wait_until(
-      [&] {
-        for (const auto& entry : formats)
-          if (!IsClipboardFormatAvailable(entry.first)) return false;
-        return true;
-      },
-      5000);
-  if (!offered) throw Failure("the clipboard does not offer what was put there (" + clipboard_state() + ")");
-}
-
-// A 24-bit bottom-up DIB of side x side: `top` over `bottom`.
-std::string dib_halves(int side, uint32_t top, uint32_t bottom) {
-  BITMAPINFOHEADER h{};
-  h.biSize = sizeof h;
-  h.biWidth = side;
-  h.biHeight = side;
-  h.biPlanes = 1;
-  h.biBitCount = 24;
-  std::string dib(reinterpret_cast<char*>(&h), sizeof h);
-  for (int row = 0; row < side; ++row) {
-    const uint32_t c = row >= side / 2 ? top : bottom;
-    for (int x = 0; x < side; ++x) dib += {char(c), char(c >> 8), char(c >> 16)};
-    dib.resize(dib.size() + (4 - side * 3 % 4) % 4, '\0');
-  }
-  return dib;
-}
-
 // CF_HDROP naming one file by its UTF-16 path, as the shell's Copy puts it.
 std::string file_list(const std::string& path) {
   DROPFILES header{};
@@ -113,7 +57,7 @@ int scenario_paste_and_dialog(const std::string& exe, const std::string& data) {
   };
   const Case cases[] = {
       {"PNG, Ctrl+V", {{png_format, png_bytes}}, false, 0xFF0000, 0x0000FF, 0},
-      {"a DIB, Shift+Insert", {{CF_DIB, dib_halves(64, 0x00FFFF, 0xFF00FF)}}, true, 0x00FFFF, 0xFF00FF, 0},
+      {"a DIB, Shift+Insert", {{CF_DIB, dib_halves(64, 64, 0x00FFFF, 0xFF00FF)}}, true, 0x00FFFF, 0xFF00FF, 0},
       {"a copied file, Ctrl+V", {{CF_HDROP, file_list(jpeg_path)}}, false, 0xFFFF00, 0x000000, 12},
   };
   for (const Case& c : cases) {

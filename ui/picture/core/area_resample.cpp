@@ -6,7 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
+#include "ui/picture/core/png_composite.h"
 
 namespace kestrune {
 
@@ -61,19 +63,17 @@ void shrink_row(const Image& in, const uint8_t* src, const std::vector<Span>& co
   }
 }
 
-void shrink_row(const Image& in, int32_t y, const std::vector<Span>& columns, float* across) {
+void shrink_row(const Image& in, const uint8_t* row, const std::vector<Span>& columns, float* across) {
   switch (in.format) {
-    case PixelFormat::Bgr24: shrink_row<PixelFormat::Bgr24>(in, in.row(y), columns, across); break;
-    case PixelFormat::Bgra32: shrink_row<PixelFormat::Bgra32>(in, in.row(y), columns, across); break;
-    case PixelFormat::Indexed8: shrink_row<PixelFormat::Indexed8>(in, in.row(y), columns, across); break;
+    case PixelFormat::Bgr24: shrink_row<PixelFormat::Bgr24>(in, row, columns, across); break;
+    case PixelFormat::Bgra32: shrink_row<PixelFormat::Bgra32>(in, row, columns, across); break;
+    case PixelFormat::Indexed8: shrink_row<PixelFormat::Indexed8>(in, row, columns, across); break;
   }
 }
 
-}  // namespace
-
-bool resample_area(const Image& in, int32_t width, int32_t height, Image& out) {
-  out = Image();
-  if (in.empty() || width < 1 || height < 1 || width > in.width || height > in.height) return false;
+// `row_of(y)` gives source row y as the shrinking reads it (null: give up).
+template <typename RowOf>
+bool resample_rows(const Image& in, int32_t width, int32_t height, RowOf row_of, Image& out) {
   std::vector<Span> columns, rows;
   make_spans(in.width, width, columns);
   make_spans(in.height, height, rows);
@@ -92,7 +92,14 @@ bool resample_area(const Image& in, int32_t width, int32_t height, Image& out) {
     std::fill(sum, sum + row_floats, 0.0f);
     for (size_t k = 0; k < down.weights.size(); ++k) {
       const int32_t source_row = down.first + static_cast<int32_t>(k);
-      if (source_row != across_row) shrink_row(in, source_row, columns, across);
+      if (source_row != across_row) {
+        const uint8_t* row = row_of(source_row);
+        if (!row) {
+          out = Image();
+          return false;
+        }
+        shrink_row(in, row, columns, across);
+      }
       across_row = source_row;
       const float w = down.weights[k];
       for (size_t i = 0; i < row_floats; ++i) sum[i] += across[i] * w;
@@ -101,6 +108,31 @@ bool resample_area(const Image& in, int32_t width, int32_t height, Image& out) {
     for (size_t i = 0; i < row_floats; ++i) q[i] = static_cast<uint8_t>(std::clamp(sum[i] + 0.5f, 0.0f, 255.0f));
   }
   return true;
+}
+
+}  // namespace
+
+bool resample_area(const Image& in, int32_t width, int32_t height, Image& out) {
+  out = Image();
+  if (in.empty() || width < 1 || height < 1 || width > in.width || height > in.height) return false;
+  return resample_rows(in, width, height, [&in](int32_t y) { return in.row(y); }, out);
+}
+
+bool resample_area_on_background(const Image& in, uint32_t background, int32_t width, int32_t height, Image& out) {
+  out = Image();
+  if (in.empty() || in.format != PixelFormat::Bgra32 || width < 1 || height < 1 || width > in.width ||
+      height > in.height)
+    return false;
+  std::unique_ptr<uint8_t[]> composed(new (std::nothrow) uint8_t[static_cast<size_t>(in.width) * 4]);
+  if (!composed) return false;
+  return resample_rows(
+      in, width, height,
+      [&](int32_t y) -> const uint8_t* {
+        if (decode_called_off()) return nullptr;
+        composite_row_opaque(in.row(y), in.width, background, composed.get());
+        return composed.get();
+      },
+      out);
 }
 
 }  // namespace kestrune

@@ -15,4 +15,10 @@ namespace kestrune {
 // runs out (out is empty).
 bool resample_area(const Image& in, int32_t width, int32_t height, Image& out);
 
+// The same for a Bgra32 picture put on `background` (0x00BBGGRR, as png_composite.h puts
+// it) first, a row at a time, so that no copy of the whole picture is made: the pixels of
+// composing it whole and then shrinking it. False also when the decode on this thread is
+// called off (decode_cancel.h).
+bool resample_area_on_background(const Image& in, uint32_t background, int32_t width, int32_t height, Image& out);
+
 }  // namespace kestrune

@@ -6,10 +6,15 @@
 
 namespace kestrune {
 
+// A background colour that no colour is: not known.
+inline constexpr uint32_t kNoBackground = 0xFFFFFFFF;
+
 struct DrawTarget {
   int mode = 0;            // the box's display mode (display_mode.h)
   int32_t box_width = 0;   // the box's client size; 0: not known, decode in full
   int32_t box_height = 0;
+  // The box's background (0x00BBGGRR) that a picture with alpha is put on.
+  uint32_t background = kNoBackground;
 };
 
 // How many pixels a reduced decode keeps per drawn pixel, at least, in each direction.

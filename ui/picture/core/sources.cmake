@@ -24,6 +24,7 @@ list(APPEND CORE_SOURCES
   ui/picture/core/png_composite.cpp
   ui/picture/core/png_decoder.cpp
   ui/picture/core/recognize.cpp
+  ui/picture/core/still_preparation.cpp
   ui/picture/core/webp_animation.cpp
   ui/picture/core/webp_decoder.cpp
   ui/picture/core/webp_library.cpp
