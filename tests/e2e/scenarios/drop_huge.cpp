@@ -1,7 +1,7 @@
 // Real drags of pictures whose size is the danger: a 1.5 KB AVIF that declares 32 x 32 and
 // codes a 16384 x 16384 frame (refused as too large before the frame is decoded, and the
 // program never holds its gigabyte), a 12000 x 8400 JPEG (100 megapixels, shown: the
-// avatar decodes it at 1/8), and a slow progressive one overlapped by a newer drop.
+// avatar decodes it at 1/8), and a slow progressive one overlapped by a newer paste.
 #include "scenarios.h"
 
 #include <windows.h>
@@ -87,33 +87,39 @@ int scenario_drop_huge(const std::string& exe, const std::string& data) {
                                " bottom " + hex(avatar_now.at(27, 46)));
 
   // Two imports that overlap: a progressive 12000 x 8400 JPEG (its scans are read whole,
-  // some hundred megabytes of coefficients, for seconds) and, while it is decoded, a small
-  // PNG. The newest wins: one box, for the PNG, and the avatar shows the PNG.
+  // some hundred megabytes of coefficients, for a second or more) dropped, and while it is
+  // decoded a small PNG pasted. The newest wins: one box, for the PNG, and the avatar shows
+  // the PNG. The second import is a paste, as it lands at once: a second drag would take
+  // long enough for the JPEG to finish first on a fast machine.
   const std::string slow_path = dir.file("slow.jpg");
   write_halves_jpeg(slow_path, 12000, 8400, top, bottom, test_jpeg::Scans::Progressive);
   const Fixture png{"halves.png", "halves.png", 0xFF0000, 0x0000FF, 0};
-  const std::string png_path = copy_fixture(dir, data, png);
+  const std::string png_bytes = read_file(copy_fixture(dir, data, png));
+  set_clipboard({{RegisterClipboardFormatA("PNG"), png_bytes}});
   drag.drop({slow_path}, centre_on_screen(pic, 600, 300));
-  if (!drag.wait_done()) throw Failure("DoDragDrop did not return after the first of two drops");
+  if (!drag.wait_done()) throw Failure("DoDragDrop did not return after the JPEG's drop");
+  focus_by_click(p, p.control(ids::kEdit1), "entry box 1 after the drop");
   HWND early = p.message_box();
-  check(early == nullptr, "overlapping drops: the progressive JPEG is still being decoded at the second drop" +
+  press_keys({VK_CONTROL}, 'V');
+  check(early == nullptr, "overlapping imports: the progressive JPEG is still being decoded at the paste" +
                               (early ? " (a box is open: " + printable(read_box(early).text) + ")" : std::string()));
   if (early) close_box(early);
-  info = drop_and_answer(p, drag, {png_path}, centre_on_screen(pic, 600, 300), [&] {
-    wait_until(
-        [&] {
-          avatar_now = capture_window(avatar);
-          return avatar_mismatches(avatar_now, png.top, png.bottom, 0) == 0;
-        },
-        10000);
-  });
-  check_bytes(info.text, texts::kImportDone, "overlapping drops: the box is the PNG's");
+  HWND box = p.wait_message_box();
+  info = read_box(box);
+  wait_until(
+      [&] {
+        avatar_now = capture_window(avatar);
+        return avatar_mismatches(avatar_now, png.top, png.bottom, 0) == 0;
+      },
+      10000);
+  close_box(box);
+  check_bytes(info.text, texts::kImportDone, "overlapping imports: the box is the PNG's");
   const bool no_second_box = !wait_until([&] { return p.message_box() != nullptr; }, 2000);
-  check(no_second_box, "overlapping drops: the called-off JPEG opens no box of its own");
+  check(no_second_box, "overlapping imports: the called-off JPEG opens no box of its own");
   if (!no_second_box) close_box(p.message_box());
   avatar_now = capture_window(avatar);
   check(avatar_mismatches(avatar_now, png.top, png.bottom, 0) == 0,
-        "overlapping drops: the avatar shows the newer PNG, top " + hex(avatar_now.at(27, 10)) + " bottom " +
+        "overlapping imports: the avatar shows the newer PNG, top " + hex(avatar_now.at(27, 10)) + " bottom " +
             hex(avatar_now.at(27, 46)));
 
   close_with_escape(p, p.main_window(), "on the main window");
