@@ -35,16 +35,12 @@ std::vector<Piece> split(const uint8_t* data, size_t size) {
   return pieces;
 }
 
-// The first virtual file the handler would take: not a folder, not stated too large, its
-// bytes there (no more than its stated size) and recognised as a picture.
-bool virtual_picture(const Piece& descriptor, const std::vector<Piece>& contents, Piece& out) {
-  std::vector<kestrune::VirtualFile> files;
-  bool parsed = false;
-  for (bool wide : {true, false})
-    if ((parsed = kestrune::parse_file_group_descriptor(descriptor.data, descriptor.size, wide, files))) break;
-  if (!parsed) return false;
-  for (size_t i = 0; i < files.size() && i < contents.size(); ++i) {
-    const kestrune::VirtualFile& file = files[i];
+// The first virtual file the handler would take among the entries it tries: not a folder,
+// not stated too large, its bytes there (no more than its stated size) and recognised as a
+// picture.
+bool virtual_picture_in(const kestrune::FileGroupDescriptor& list, const std::vector<Piece>& contents, Piece& out) {
+  for (uint32_t i = 0; i < list.entries_tried() && i < contents.size(); ++i) {
+    const kestrune::VirtualFile file = list.entry(i);
     if (file.folder || (file.size_known && file.size > kestrune::kMaxReadFileSize)) continue;
     Piece bytes = contents[i];
     if (file.size_known && file.size && file.size < bytes.size) bytes.size = size_t(file.size);
@@ -52,6 +48,14 @@ bool virtual_picture(const Piece& descriptor, const std::vector<Piece>& contents
       continue;
     out = bytes;
     return true;
+  }
+  return false;
+}
+
+bool virtual_picture(const Piece& descriptor, const std::vector<Piece>& contents, Piece& out) {
+  for (bool wide : {true, false}) {
+    const kestrune::FileGroupDescriptor list(descriptor.data, descriptor.size, wide);
+    if (list.whole()) return virtual_picture_in(list, contents, out);
   }
   return false;
 }
