@@ -176,10 +176,43 @@ DecodeError write_bmp(const Image& image, std::vector<uint8_t>& out) {
   return DecodeError::None;
 }
 
+bool paletted(const Header& h) { return h.bits == 1 || h.bits == 4 || h.bits == 8; }
+
+// A paletted DIB becomes a BMP of the same depth: its colour table (filled up to 2^bits
+// entries) and its rows as they are, so a 1-bit picture stays an eighth of a 24-bit one.
+DecodeError copy_paletted(ByteReader& r, const Header& h, std::vector<uint8_t>& out) {
+  if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return DecodeError::Corrupt;
+  if (h.compression != kPlainRgb) return DecodeError::Unsupported;
+  const int64_t width = h.width, height = std::llabs(int64_t{h.height});
+  if (DecodeError e = check_image_size(PixelFormat::Bgra32, width, height); e != DecodeError::None) return e;
+  const uint32_t full_table = 1u << h.bits;
+  const uint64_t table = h.colours_used ? h.colours_used : full_table;
+  if (table > full_table) return DecodeError::Corrupt;
+  const uint8_t* colours = r.bytes(4 * table);
+  const uint64_t stride = (uint64_t{h.bits} * uint64_t(width) + 31) / 32 * 4;
+  const uint8_t* rows = r.bytes(stride * uint64_t(height));
+  if (!colours || !rows) return DecodeError::Truncated;
+  const uint64_t block = kBmpInfoHeaderSize + 4ull * full_table + stride * uint64_t(height);
+  if (kBmpFileHeaderSize + block > kMaxReadFileSize) return DecodeError::TooLarge;
+  auto info = bmp_info_header(h.width, h.height, static_cast<uint32_t>(stride * uint64_t(height)));
+  info[14] = static_cast<uint8_t>(h.bits);  // bits per pixel; colours used stays 0: the full table
+  const auto file = bmp_file_header(static_cast<uint32_t>(block), kBmpInfoHeaderSize, h.bits);
+  out.assign(file.begin(), file.end());
+  out.insert(out.end(), info.begin(), info.end());
+  out.insert(out.end(), colours, colours + 4 * table);
+  out.resize(out.size() + 4 * (full_table - table), 0);
+  out.insert(out.end(), rows, rows + stride * uint64_t(height));
+  return DecodeError::None;
+}
+
 DecodeError convert(const uint8_t* dib, size_t size, bool keep_alpha, std::vector<uint8_t>& out, BitmapFile* kind) {
   ByteReader r(dib, size);
   Header header;
   if (DecodeError e = read_header(r, header); e != DecodeError::None) return e;
+  if (paletted(header)) {
+    if (kind) *kind = BitmapFile::Bmp;
+    return copy_paletted(r, header, out);
+  }
   Image pixels;
   bool has_alpha = false;
   if (DecodeError e = read_pixels(r, header, pixels, has_alpha); e != DecodeError::None) return e;

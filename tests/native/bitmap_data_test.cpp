@@ -139,6 +139,14 @@ TEST(BitmapData, PalettesAndAllZeroAlpha) {
   PictureKind kind{};
   const std::vector<uint32_t> got = decoded(file, kind);
   EXPECT_EQ(got, (std::vector<uint32_t>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF0000, 0xFF00FF00}));
+  // Kept at 4 bits, the table filled up to 16 entries: headers, table and one padded row.
+  EXPECT_EQ(file.size(), 14u + 40 + 16 * 4 + 4);
+  EXPECT_EQ(file[28], 4);
+  // The same rows top-down (a negative height) are the same picture.
+  Bytes top_down = dib;
+  for (int i = 0; i < 4; ++i) top_down[8 + i] = 0xFF;  // height -1
+  ASSERT_EQ(bitmap_data_to_file(top_down.data(), top_down.size(), true, file), DecodeError::None);
+  EXPECT_EQ(decoded(file, kind), got);
 
   // A DIBV5 whose alpha is zero everywhere was meant opaque: a BMP, every pixel shown.
   Dib v5{124, 32, 0, {}, false};
