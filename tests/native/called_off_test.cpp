@@ -16,8 +16,10 @@
 #include "ui/picture/core/jpeg_decoder.h"
 #include "ui/picture/core/picture_decoder.h"
 
+#include "tests/common/avif_writer.h"
 #include "tests/common/dib_writer.h"
 #include "tests/common/jpeg_writer.h"
+#include "tests/native/picture_reference.h"
 #include "tests/reference/gif_writer.h"
 
 namespace kestrune {
@@ -77,6 +79,22 @@ std::vector<uint8_t> halves_jpeg(int width, int height, test_jpeg::Scans scans) 
   });
 }
 
+// A grid of 32 x 32 references to one small tile: libheif decodes each reference on its own.
+std::vector<uint8_t> many_tiled_avif() {
+  const test_avif::Coded coded = test_avif::coded_of(test::read_file("avif/rgb.avif"));
+  test_avif::Item tile;
+  tile.data = coded.obus;
+  tile.properties = {test_avif::ispe(coded.width, coded.height), test_avif::av1c(coded.av1c)};
+  test_avif::Item grid;
+  grid.type = "grid";
+  grid.data = test_avif::grid(32, 32, 32 * coded.width, 32 * coded.height);
+  grid.in_idat = true;
+  grid.properties = {test_avif::ispe(32 * coded.width, 32 * coded.height)};
+  grid.dimg = std::vector<uint32_t>(32 * 32, 2);
+  const test::Bytes file = test_avif::file({grid, tile});
+  return std::vector<uint8_t>(file.begin(), file.end());
+}
+
 TEST(CalledOff, EachStageStopsWithTheCalledOffAnswer) {
   const DrawTarget avatar{1, 54, 56};
   struct Case {
@@ -101,6 +119,10 @@ TEST(CalledOff, EachStageStopsWithTheCalledOffAnswer) {
     DecodedPicture picture;
     return decode_picture(file.data(), file.size(), false, picture) == DecodeError::Unreadable;
   };
+  auto picture = [](const std::vector<uint8_t>& file) {
+    DecodedPicture decoded;
+    return decode_picture(file.data(), file.size(), false, decoded) == DecodeError::Unreadable;
+  };
   auto gif_round = [](const std::vector<uint8_t>& file) {
     GifAnimation animation;
     if (!animation.open(file.data(), file.size(), 0)) return true;  // called off while opening
@@ -123,6 +145,7 @@ TEST(CalledOff, EachStageStopsWithTheCalledOffAnswer) {
       {"bitmap data 2500 x 2500 with alpha to PNG", test_dib::noise_v5(2500, 2500), bitmap_data(true)},
       {"bitmap data 2500 x 2500 to BMP", test_dib::noise_v5(2500, 2500), bitmap_data(false)},
       {"GIF still 3000 x 3000", big_gif, gif_still},
+      {"AVIF grid of 32 x 32 tiles", many_tiled_avif(), picture},
       {"GIF playback round 3000 x 3000", big_gif, gif_round},
   };
   for (const Case& c : cases) {
