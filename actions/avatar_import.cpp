@@ -7,7 +7,8 @@
 // happens inside a message box's modal loop, nor while a drop handler reads its source (COM
 // dispatches posted messages there): a drop or a finished import that arrives then waits
 // until the last box has closed and the reading has ended, and is dropped if the main window
-// has gone meanwhile.
+// has gone meanwhile. Nor while a drag is over the program: a finished import waits until the
+// drag has left (or its drop has called the import off).
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr UINT kImportFinished = WM_APP + 20;  // wParam: the import's number
 constexpr UINT kResume = WM_APP + 21;          // the last message box has closed, or a drop's reading ended
+constexpr UINT_PTR kDragTimer = 1;             // looks whether the drag over the program has ended
+constexpr UINT kDragPollMs = 100;
 constexpr char kNotifyClass[] = "Kestrune.AvatarImport";
 
 // GUI thread only.
@@ -155,6 +158,10 @@ void resume_after_boxes() {
     if (window_there) start_import(std::move(dropped));
     return;
   }
+  if (g_imports.result_waiting && g_imports.running && window_there && drag_over_this_program()) {
+    SetTimer(g_imports.notify, kDragTimer, kDragPollMs, nullptr);
+    return;
+  }
   if (g_imports.result_waiting && g_imports.running) {
     if (window_there) adopt_finished_import();
     else call_off_running_import();
@@ -166,13 +173,19 @@ LRESULT CALLBACK notify_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case kImportFinished:
       end_called_off_jobs();
       if (!g_imports.running || wp != g_imports.running_number) return 0;  // one called off
-      if (held_back()) {
+      if (held_back() || drag_over_this_program()) {
         g_imports.result_waiting = true;
+        if (!held_back()) SetTimer(hwnd, kDragTimer, kDragPollMs, nullptr);  // waits for the drag alone
         return 0;
       }
       adopt_finished_import();
       return 0;
     case kResume:
+      resume_after_boxes();
+      return 0;
+    case WM_TIMER:
+      if (wp != kDragTimer || drag_over_this_program()) return 0;
+      KillTimer(hwnd, kDragTimer);
       resume_after_boxes();
       return 0;
     default:

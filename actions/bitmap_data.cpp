@@ -7,8 +7,10 @@
 #include <new>
 
 #include "actions/bmp_file.h"
+#include "actions/png_file.h"
 #include "ui/exchange/file_limits.h"
 #include "ui/picture/core/byte_reader.h"
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/memory/import_ledger.h"
 #include "ui/memory_policy.h"
 #include "ui/picture/core/image_limits.h"
@@ -110,6 +112,7 @@ DecodeError read_pixels(ByteReader& r, const Header& h, Image& out, bool& has_al
   if (DecodeError e = allocate_image(out, PixelFormat::Bgra32, width, height); e != DecodeError::None) return e;
   bool any_alpha = false;
   for (int64_t y = 0; y < height; ++y) {
+    if (decode_called_off()) return DecodeError::Unreadable;  // nobody wants the file now
     const uint8_t* src = rows + stride * uint64_t(top_down ? y : height - 1 - y);
     uint8_t* dst = out.row(static_cast<int32_t>(y));
     for (int64_t x = 0; x < width; ++x, dst += 4) {
@@ -134,29 +137,30 @@ DecodeError read_pixels(ByteReader& r, const Header& h, Image& out, bool& has_al
   // A writer that left the alpha at zero everywhere meant an opaque picture.
   has_alpha = alpha.bits && any_alpha;
   if (alpha.bits && !any_alpha)
-    for (int32_t y = 0; y < out.height; ++y)
+    for (int32_t y = 0; y < out.height; ++y) {
+      if (decode_called_off()) return DecodeError::Unreadable;
       for (int32_t x = 0; x < out.width; ++x) out.row(y)[x * 4 + 3] = 255;
+    }
   return DecodeError::None;
 }
 
+// Written once, row by row, straight into the file's bytes.
 DecodeError write_png(const Image& image, std::vector<uint8_t>& out) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_BGRA;
-  png_alloc_size_t size = 0;
-  const auto stride = static_cast<png_int_32>(image.stride);
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.get(), stride, nullptr))
-    return DecodeError::OutOfMemory;
-  if (size > kMaxReadFileSize) return DecodeError::TooLarge;
-  out.resize(size);
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.get(), stride, nullptr)) {
-    out.clear();
-    return DecodeError::OutOfMemory;
+  BgrRows rows;
+  rows.first = image.pixels.get();
+  rows.width = image.width;
+  rows.height = image.height;
+  rows.stride = image.stride;
+  rows.with_alpha = true;
+  switch (encode_png(rows, out, kMaxReadFileSize)) {
+    case PngWrite::Done: return DecodeError::None;
+    case PngWrite::BadPixels:
+    case PngWrite::TooLarge: return DecodeError::TooLarge;
+    case PngWrite::CalledOff: return DecodeError::Unreadable;
+    case PngWrite::OutOfMemory:
+    case PngWrite::LibraryError: break;
   }
-  out.resize(size);
-  return DecodeError::None;
+  return DecodeError::OutOfMemory;
 }
 
 DecodeError write_bmp(const Image& image, std::vector<uint8_t>& out) {
@@ -170,6 +174,7 @@ DecodeError write_bmp(const Image& image, std::vector<uint8_t>& out) {
   out.resize(out.size() + static_cast<size_t>(rows));
   uint8_t* at = out.data() + kBmpFileHeaderSize + kBmpInfoHeaderSize;
   for (int32_t y = image.height - 1; y >= 0; --y, at += stride) {  // bottom row first
+    if (decode_called_off()) return DecodeError::Unreadable;
     const uint8_t* src = image.row(y);
     for (int32_t x = 0; x < image.width; ++x) std::memcpy(at + x * 3, src + x * 4, 3);
   }

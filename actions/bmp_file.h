@@ -19,14 +19,15 @@ std::array<uint8_t, kBmpInfoHeaderSize> bmp_info_header(int32_t width, int32_t h
 std::array<uint8_t, kBmpFileHeaderSize> bmp_file_header(uint32_t block_size, uint32_t header_size,
                                                         uint16_t bits_per_pixel);
 
-// 24-bit pixel rows as a BMP holds them (blue, green, red), `stride` bytes apart. Borrowed:
-// the bytes belong to whoever made the view.
+// 24-bit pixel rows as a BMP holds them (blue, green, red), `stride` bytes apart, or 32-bit
+// ones with alpha after the colours. Borrowed: the bytes belong to whoever made the view.
 struct BgrRows {
   const uint8_t* first = nullptr;  // the first row in memory
   int32_t width = 0;
   int32_t height = 0;
   size_t stride = 0;
   bool bottom_up = false;  // the first row in memory is the picture's bottom row
+  bool with_alpha = false;  // four bytes a pixel: blue, green, red, alpha
 
   const uint8_t* row(int32_t y) const {
     const int32_t at = bottom_up ? height - 1 - y : y;

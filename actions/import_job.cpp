@@ -32,10 +32,35 @@ struct ImportJob::State {
   ImportResult result;
 
   void run();
+  void decode_counted(ImportResult& outcome);
   void read_and_decode(ImportResult& outcome);
 };
 
 namespace {
+
+// Held by the import that is allocating; the others wait for it, looking between waits
+// whether they were called off meanwhile.
+SRWLOCK g_allocating = SRWLOCK_INIT;
+constexpr DWORD kTurnPollMs = 5;
+
+class OneImportAtATime {
+ public:
+  explicit OneImportAtATime(const std::atomic<bool>& called_off) {
+    while (!(taken_ = TryAcquireSRWLockExclusive(&g_allocating) != FALSE)) {
+      if (called_off) return;
+      Sleep(kTurnPollMs);
+    }
+  }
+  ~OneImportAtATime() {
+    if (taken_) ReleaseSRWLockExclusive(&g_allocating);
+  }
+  OneImportAtATime(const OneImportAtATime&) = delete;
+  OneImportAtATime& operator=(const OneImportAtATime&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  bool taken_ = false;
+};
 
 ImportOutcome read_outcome(ReadFailure failure) {
   switch (failure) {
@@ -63,23 +88,16 @@ DecodeError decode_handed_over(ImportSource source, bool play_animation, const D
 
 }  // namespace
 
-// Everything the import allocates, on this thread and on those it starts (the file's
-// reader, the libraries' decoding threads), counts against one ledger; past the budget the
-// import ends with the memory message. Only the result outlives the ledger.
 void ImportJob::State::run() {
   ImportResult outcome;
   {
-    ImportLedger ledger(budget);
-    CancelScope cancel(called_off);
-    try {
-      read_and_decode(outcome);
-    } catch (const std::bad_alloc&) {  // a plain allocation of ours the ledger refused
-      outcome = ImportResult();
-      outcome.read = ImportOutcome::PictureTooLarge;
-    }
-    outcome.ledger = ledger.figures();
-    if (outcome.ledger.refused && outcome.read == ImportOutcome::Shown && outcome.decoded != DecodeError::None)
-      outcome.decoded = DecodeError::OutOfMemory;
+    // One import allocates at a time: a newer one waits here until the import it called
+    // off has given its memory back, or until it is called off itself.
+    OneImportAtATime turn(called_off);
+    if (turn.taken()) decode_counted(outcome);
+    source = ImportSource();
+    // A called-off import keeps nothing, not even a picture it finished just in time.
+    if (called_off) outcome = ImportResult();
   }
   {
     SrwExclusive hold(lock);
@@ -87,6 +105,23 @@ void ImportJob::State::run() {
     done = true;
   }
   if (finished) finished();
+}
+
+// Everything the import allocates, on this thread and on those it starts (the file's
+// reader, the libraries' decoding threads), counts against one ledger; past the budget the
+// import ends with the memory message. Only the result outlives the ledger.
+void ImportJob::State::decode_counted(ImportResult& outcome) {
+  ImportLedger ledger(budget);
+  CancelScope cancel(called_off);
+  try {
+    read_and_decode(outcome);
+  } catch (const std::bad_alloc&) {  // a plain allocation of ours the ledger refused
+    outcome = ImportResult();
+    outcome.read = ImportOutcome::PictureTooLarge;
+  }
+  outcome.ledger = ledger.figures();
+  if (outcome.ledger.refused && outcome.read == ImportOutcome::Shown && outcome.decoded != DecodeError::None)
+    outcome.decoded = DecodeError::OutOfMemory;
 }
 
 void ImportJob::State::read_and_decode(ImportResult& outcome) {

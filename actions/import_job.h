@@ -40,7 +40,9 @@ class ImportJob {
  public:
   // Starts importing `source` for a box that draws at `target`. `finished` runs on the job's
   // thread when it is done and may only post (it must not touch the GUI). Whatever the
-  // import allocates counts against `budget` (ui/memory/import_ledger.h).
+  // import allocates counts against `budget` (ui/memory/import_ledger.h). Imports take turns:
+  // a job starts reading only once every earlier job has ended its work (and one called
+  // off meanwhile never starts).
   ImportJob(ImportSource source, DrawTarget target, bool play_animation, std::function<void()> finished,
             int64_t budget = kImportBudgetBytes);
   // Stops the job and waits a short while for its thread (unless wait_until() has waited
@@ -50,7 +52,8 @@ class ImportJob {
   ImportJob& operator=(const ImportJob&) = delete;
 
   // Calls the job off: the reading stops, a decoder waiting for bytes sees their end, and
-  // the decoding gives up at its next row, tile or frame.
+  // the decoding gives up at its next row, tile or frame. A called-off job's result is
+  // empty, whenever it ends.
   void stop();
   // Waits for the job's thread until `deadline` (GetTickCount64) at most: several jobs
   // called off together share one wait.

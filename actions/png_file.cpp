@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/image_limits.h"
 
 namespace kestrune {
@@ -77,19 +78,25 @@ bool write_file(png_structp png, png_infop info, const BgrRows& rows, Sink* sink
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, sink, write_to_sink, flush_sink);
   png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width), static_cast<png_uint_32>(rows.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               rows.with_alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, kCompressionLevel);
   png_write_info(png, info);
   png_set_bgr(png);  // libpng swaps each row in its own copy; ours stay untouched
-  for (int32_t y = 0; y < rows.height; ++y) png_write_row(png, rows.row(y));
+  for (int32_t y = 0; y < rows.height; ++y) {
+    if (decode_called_off()) {
+      sink->failure = PngWrite::CalledOff;
+      png_error(png, "called off");
+    }
+    png_write_row(png, rows.row(y));
+  }
   png_write_end(png, info);
   return true;
 }
 
 bool rows_fit_limits(const BgrRows& rows) {
-  if (!rows.first || check_image_size(PixelFormat::Bgr24, rows.width, rows.height) != DecodeError::None)
-    return false;
-  return rows.stride >= 3 * static_cast<size_t>(rows.width);
+  const PixelFormat format = rows.with_alpha ? PixelFormat::Bgra32 : PixelFormat::Bgr24;
+  if (!rows.first || check_image_size(format, rows.width, rows.height) != DecodeError::None) return false;
+  return rows.stride >= (rows.with_alpha ? 4u : 3u) * static_cast<size_t>(rows.width);
 }
 
 }  // namespace

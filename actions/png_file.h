@@ -20,10 +20,12 @@ enum class PngWrite {
   TooLarge,      // the file would pass max_file_bytes
   OutOfMemory,   // the output could not grow
   LibraryError,  // libpng or zlib failed (its own running out of memory included)
+  CalledOff,     // the import that wanted the file was called off (decode_cancel.h)
 };
 
-// Encodes the rows as an 8-bit RGB PNG, not interlaced, with no ancillary chunks: the same
-// pixels, top row first. `out` holds the file on Done and is empty otherwise.
+// Encodes the rows as an 8-bit RGB PNG (RGBA for rows with alpha), not interlaced, with no
+// ancillary chunks: the same pixels, top row first. `out` holds the file on Done and is
+// empty otherwise. On an import's thread it stops between rows once the import is called off.
 PngWrite encode_png(const BgrRows& rows, std::vector<uint8_t>& out, uint64_t max_file_bytes = kMaxPngFileBytes);
 
 // The same for the pixels of a 24-bit BMP file (bmp_file_rows); BadPixels when it is none.

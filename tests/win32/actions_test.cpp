@@ -376,6 +376,29 @@ TEST_F(ActionsTest, DropDuringAMessageBoxWaitsForIt) {
   g_drop_in_box = nullptr;
 }
 
+// While a drag is over the window, talking to its source runs COM's modal loop: an import
+// that finishes then must not open its box inside the drop target's call. It waits until
+// the drag has left (a drop would have called it off).
+TEST_F(ActionsTest, AFinishedImportWaitsWhileADragIsOver) {
+  const ByteSet before = avatar_bytes();
+  BoxWatcher watcher(app_.hwnd());
+  IDropTarget* drop = &static_cast<DropTarget*>(app_.control_object(ids::kDropObject1))->object();
+  test_support::DroppedData* files = test_support::DroppedData::files({"C:\\a.png"});
+  DWORD effect = DROPEFFECT_COPY;
+  ASSERT_EQ(drop->DragEnter(files, 0, POINTL{0, 0}, &effect), S_OK);
+  import_avatar(test_image("png/basn2c08.png").c_str());
+  pump_messages(1000);  // the import ends meanwhile
+  EXPECT_TRUE(watcher.seen().empty()) << "a box opened while the drag was over the window";
+  EXPECT_TRUE(avatar_bytes() == before);
+  EXPECT_EQ(drop->DragLeave(), S_OK);
+  ASSERT_TRUE(finish_avatar_import());
+  const std::vector<SeenBox> seen = watcher.seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].text, texts::kImportDone);
+  EXPECT_FALSE(avatar_bytes() == before);
+  files->Release();
+}
+
 TEST_F(ActionsTest, DropTargetTakesFilesOnlyAndAlwaysAnswersFailure) {
   auto* target = static_cast<DropTarget*>(app_.control_object(ids::kDropObject1));
   EXPECT_FALSE(target->register_drop_window(app_.hwnd()));  // registered at start-up already

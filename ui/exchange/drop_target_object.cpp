@@ -16,6 +16,9 @@ namespace kestrune {
 
 namespace {
 
+// Drags over one of this program's drop targets now (GUI thread only).
+int g_drags_over = 0;
+
 FORMATETC global_format(CLIPFORMAT format) {
   return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
 }
@@ -30,7 +33,15 @@ DropTargetObject::DropTargetObject()
     helper_.reset();
 }
 
-DropTargetObject::~DropTargetObject() = default;
+DropTargetObject::~DropTargetObject() { drag_ended(); }
+
+bool drag_over_this_program() { return g_drags_over > 0; }
+
+void DropTargetObject::drag_ended() {
+  if (!drag_over_) return;
+  drag_over_ = false;
+  --g_drags_over;
+}
 
 HRESULT DropTargetObject::QueryInterface(REFIID riid, void** out) {
   if (!out) return E_POINTER;
@@ -54,6 +65,10 @@ bool DropTargetObject::offers(IDataObject* data, CLIPFORMAT format) const {
 }
 
 HRESULT DropTargetObject::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DWORD* effect) {
+  if (!drag_over_) {
+    drag_over_ = true;
+    ++g_drags_over;
+  }
   if (helper_) {
     POINT p{pt.x, pt.y};
     helper_->DragEnter(target_window, data, &p, *effect);
@@ -85,6 +100,7 @@ HRESULT DropTargetObject::DragOver(DWORD keys, POINTL pt, DWORD* effect) {
 HRESULT DropTargetObject::DragLeave() {
   if (helper_) helper_->DragLeave();
   acceptable_ = false;
+  drag_ended();
   return S_OK;
 }
 
@@ -110,6 +126,7 @@ HRESULT DropTargetObject::Drop(IDataObject* data, DWORD keys, POINTL pt, DWORD* 
     }
   }
   acceptable_ = false;
+  drag_ended();
   // Failure in every case: the drag source must never treat the drop as a completed move
   // (a Shift-drag would otherwise let it delete the user's file).
   return E_FAIL;

@@ -16,6 +16,11 @@ namespace kestrune {
 
 enum class DropEvent { Text = 0, Html = 1, Link = 2, Files = 3 };
 
+// Whether a drag is over one of the program's drop targets, from its entering until it
+// leaves or is dropped (the drop delivered). Talking to the drag's source dispatches posted
+// messages meanwhile: work that would open a box waits for this to end.
+bool drag_over_this_program();
+
 class DropTargetObject final : public IDropTarget {
  public:
   DropTargetObject();
@@ -50,9 +55,11 @@ class DropTargetObject final : public IDropTarget {
   bool offers(IDataObject* data, CLIPFORMAT format) const;
   void deliver_text(IDataObject* data, CLIPFORMAT format, DropEvent event);
   void deliver_files(IDataObject* data);
+  void drag_ended();
 
   LONG references_ = 1;
   bool acceptable_ = false;
+  bool drag_over_ = false;  // counted in drag_over_this_program()
   CLIPFORMAT html_format_;
   CLIPFORMAT link_format_;
   UniqueCom<IDropTargetHelper> helper_;  // the system's drag image, when it has one

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ui/picture/core/area_resample.h"
+#include "ui/picture/core/decode_cancel.h"
 #include "ui/picture/core/display_mode.h"
 #include "ui/picture/picture_drawing.h"
 
@@ -29,6 +30,7 @@ void AnimationPlayer::start() {
 
 void AnimationPlayer::stop() {
   if (!thread_) return;
+  stopping_ = true;  // a frame being decoded gives up at its next row or block of codes
   SetEvent(stop_event_.get());
   WaitForSingleObject(thread_.get(), INFINITE);
   thread_.reset();
@@ -71,6 +73,7 @@ bool AnimationPlayer::prepare_frame(int mode, Image& shown) const {
 // the box's thread happens under the lock: the repaint request only queues a paint, and
 // the wait between frames holds no lock.
 void AnimationPlayer::play() {
+  CancelScope cancel(stopping_);
   if (animation_->open(data_, size_, background_)) {
     // advance() false: reading ended without a frame, and the canvas stays as it is.
     while (animation_->advance()) {

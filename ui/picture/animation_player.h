@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,7 @@ class AnimationPlayer {
   size_t size_;
   COLORREF background_;
   UniqueHandle stop_event_;  // set to end the thread's wait at once
+  std::atomic<bool> stopping_{false};  // the frame's decoders look at it
   UniqueHandle thread_;
   std::unique_ptr<AnimationSource> animation_;  // the player's thread's alone while it runs
   CriticalSection lock_;     // guards what follows

@@ -43,6 +43,44 @@ struct OptionsDeleter {
   void operator()(heif_decoding_options* p) const { heif_decoding_options_free(p); }
 };
 
+// The file's bytes, read in place. libheif asks whether each coded picture's bytes are there
+// (a grid's tiles one by one) just before it reads and decodes it, on whichever of its
+// threads: for a called-off import they never are, and the decode stops between tiles. (A
+// failed read or seek itself would end the process: libheif asserts that they succeed.)
+struct InPlaceFile {
+  const uint8_t* data;
+  size_t size;
+  int64_t position;
+  CancelWatch cancel;
+};
+
+int64_t in_place_position(void* file) { return static_cast<InPlaceFile*>(file)->position; }
+
+int in_place_read(void* into, size_t size, void* file) {
+  auto* f = static_cast<InPlaceFile*>(file);
+  if (f->position < 0 || static_cast<uint64_t>(f->position) > f->size || size > f->size - size_t(f->position))
+    return 1;
+  std::memcpy(into, f->data + f->position, size);
+  f->position += static_cast<int64_t>(size);
+  return 0;
+}
+
+int in_place_seek(int64_t position, void* file) {
+  auto* f = static_cast<InPlaceFile*>(file);
+  if (position < 0 || static_cast<uint64_t>(position) > f->size) return 1;
+  f->position = position;
+  return 0;
+}
+
+heif_reader_grow_status in_place_size(int64_t target, void* file) {
+  const auto* f = static_cast<InPlaceFile*>(file);
+  return target >= 0 && static_cast<uint64_t>(target) <= f->size && !f->cancel.called_off()
+             ? heif_reader_grow_status_size_reached
+             : heif_reader_grow_status_size_beyond_eof;
+}
+
+constexpr heif_reader kInPlaceReader = {1, in_place_position, in_place_read, in_place_seek, in_place_size};
+
 DecodeError decode(const uint8_t* data, size_t size, Image& out) {
   // What dav1d and libheif will really do: the frames the sequence headers code, the size a
   // grid or overlay composes, every reference decoded, whatever ispe says
@@ -51,10 +89,11 @@ DecodeError decode(const uint8_t* data, size_t size, Image& out) {
   if (DecodeError e = judge_avif_decode(data, size, cost); e != DecodeError::None) return e;
   if (cost.peak_bytes > kImportBudgetBytes) return DecodeError::TooLarge;
 
+  // The file's bytes stay the box's; libheif reads them in place.
+  InPlaceFile file{data, size, 0, CancelWatch()};
   std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
   if (!context) return DecodeError::OutOfMemory;
-  // The file's bytes stay the box's; libheif reads them in place.
-  if (DecodeError e = decode_error_of(heif_context_read_from_memory_without_copy(context.get(), data, size, nullptr));
+  if (DecodeError e = decode_error_of(heif_context_read_from_reader(context.get(), &kInPlaceReader, &file, nullptr));
       e != DecodeError::None)
     return e;
   heif_image_handle* raw_handle = nullptr;

@@ -11,6 +11,8 @@ CancelScope::CancelScope(const std::atomic<bool>& called_off) : previous_(t_call
 
 CancelScope::~CancelScope() { t_called_off = previous_; }
 
+CancelWatch::CancelWatch() : flag_(t_called_off) {}
+
 bool decode_called_off() { return t_called_off && t_called_off->load(std::memory_order_relaxed); }
 
 }  // namespace kestrune

@@ -20,4 +20,14 @@ class CancelScope {
 // Whether the decode on this thread has been called off (false outside a CancelScope).
 bool decode_called_off();
 
+// The flag of this thread's decode, taken along to the threads a library decodes on.
+class CancelWatch {
+ public:
+  CancelWatch();  // the flag of this thread's CancelScope; none outside one
+  bool called_off() const { return flag_ && flag_->load(std::memory_order_relaxed); }
+
+ private:
+  const std::atomic<bool>* flag_;
+};
+
 }  // namespace kestrune

@@ -50,13 +50,18 @@ void on_error_exit(j_common_ptr cinfo) {
 // import leaves here, through the error exit's jump.
 // It also ends a file whose scans go on past kMaxScans or code bits of coefficients again
 // (a scan repeated): that is damage, and reading on would only take longer.
+void leave_when_called_off(j_common_ptr cinfo) {
+  if (!decode_called_off()) return;
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  err->called_off = true;
+  std::longjmp(err->jump, 1);
+}
+
 void stop_when_called_off(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) err->needless_scans = true;
   if (err->needless_scans) std::longjmp(err->jump, 1);
-  if (!decode_called_off()) return;
-  err->called_off = true;
-  std::longjmp(err->jump, 1);
+  leave_when_called_off(cinfo);
 }
 
 // The library only warns when data is missing or damaged and fills what it could not
@@ -183,7 +188,10 @@ struct StreamSource {
 void source_init(j_decompress_ptr) {}
 void source_term(j_decompress_ptr) {}
 
+// Each piece is also a point to leave a called-off import: the library asks for one every
+// 511 bytes, also inside a scan's rows and while it reads or skips markers.
 boolean source_fill(j_decompress_ptr cinfo) {
+  leave_when_called_off(reinterpret_cast<j_common_ptr>(cinfo));
   auto* src = reinterpret_cast<StreamSource*>(cinfo->src);
   size_t have = src->stream->available();
   if (have <= src->given) have = src->stream->wait_for_more(src->given);
