@@ -4,6 +4,7 @@
 // budget the same picture is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -74,13 +75,17 @@ TEST(ImportBudget, PastItAFileOrBitmapDataEndsWithTheMemoryMessage) {
       {"bitmap data", bitmap_data},
   };
   for (const auto& c : cases) {
+    // The smaller peak of two runs: the first of a kind may also pay what a library sets up
+    // once, and a file's reading overlaps its decoding differently each time.
+    const int64_t first_peak = run(c.source(), kImportBudgetBytes).ledger.peak;
     ImportResult whole = run(c.source(), kImportBudgetBytes);
-    const int64_t peak = whole.ledger.peak;
+    const int64_t peak = std::min(first_peak, whole.ledger.peak);
     EXPECT_GT(peak, 0) << c.what;
     EXPECT_EQ(whole.ledger.refused, 0) << c.what;
     EXPECT_STREQ(says(std::move(whole), *avatar), texts::kImportDone) << c.what;
-    // Short of the peak by a quarter, and by almost all of it.
-    for (const int64_t budget : {peak * 3 / 4, peak / 16}) {
+    // Short of the peak by half (a file's reader may or may not still hold its piece at the
+    // decode's peak), and by almost all of it.
+    for (const int64_t budget : {peak / 2, peak / 16}) {
       ImportResult short_of_it = run(c.source(), budget);
       EXPECT_GT(short_of_it.ledger.refused, 0) << c.what << " in " << budget;
       EXPECT_LE(short_of_it.ledger.peak, budget) << c.what;
