@@ -13,6 +13,7 @@
 #include "actions/avatar_sources.h"
 #include "actions/context_menu.h"
 #include "actions/handlers.h"
+#include "app/message_box.h"
 #include "app/wide_text.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
@@ -72,7 +73,10 @@ void choose_avatar_file() {
   ofn.lpstrInitialDir = g_last_folder.empty() ? nullptr : g_last_folder.c_str();
   ofn.lpstrTitle = title.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameW(&ofn)) return;
+  {
+    ModalLoop dialog;  // a finished import opens its box after the dialog, not over it
+    if (!GetOpenFileNameW(&ofn)) return;
+  }
   const std::wstring path = file.data();
   const size_t slash = path.find_last_of(L"\\/");
   if (slash != std::wstring::npos) g_last_folder = path.substr(0, slash);

@@ -1,5 +1,6 @@
 #include "actions/context_menu.h"
 
+#include "app/message_box.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
 
@@ -13,8 +14,12 @@ UINT track_box_menu(HMENU menu, POINT at, HWND box) {
     at = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
   HWND owner = window_handle(ids::kMainWindow, ids::kMainWindowSelf);
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
+  UINT chosen = 0;
+  {
+    ModalLoop tracking;  // a box opening now would cancel the menu
+    chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
+  }
   DestroyMenu(menu);
   return chosen;
 }

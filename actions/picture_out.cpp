@@ -10,6 +10,7 @@
 #include "actions/outgoing_forms.h"
 #include "actions/picture_menu.h"
 #include "actions/snapshot.h"
+#include "app/message_box.h"
 #include "app/wide_text.h"
 #include "ui/control_numbers.h"
 #include "ui/control_properties.h"
@@ -46,7 +47,9 @@ void show_picture_menu(POINT at) {
 
 void drag_picture(POINT from) {
   OutgoingPicture picture;
-  if (outgoing(snapshot_window(picture_area()), picture)) drag_picture_out(std::move(picture), from);
+  if (!outgoing(snapshot_window(picture_area()), picture)) return;
+  ModalLoop dragging;  // a box opening mid-drag would take the button's release for its own
+  drag_picture_out(std::move(picture), from);
 }
 
 }  // namespace

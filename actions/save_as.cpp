@@ -56,7 +56,10 @@ std::wstring ask_for_path(unsigned& file_type) {
   ofn.lpstrDefExt = L"png";  // a name typed without an extension gets the file type's
   ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN |
               OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&ofn)) return std::wstring();
+  {
+    ModalLoop dialog;  // a finished import opens its box after the dialog, not over it
+    if (!GetSaveFileNameW(&ofn)) return std::wstring();
+  }
   file_type = ofn.nFilterIndex;
   return file.data();
 }
@@ -77,9 +80,9 @@ void save_picture_as(const ByteSet& snapshot) {
     unsigned file_type = kSaveAsPngType;
     const std::wstring path = ask_for_path(file_type);
     if (path.empty()) return;
-    g_last_folder = folder_of(path);
     const ByteSet bytes = file_bytes(snapshot, save_format_for(path, file_type));
     if (!bytes.empty() && write_file(path, {&bytes})) {
+      g_last_folder = folder_of(path);
       message_box(widen(texts::kSavedTo) + path, 0, texts::kSaveDoneTitle);
       return;
     }

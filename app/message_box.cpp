@@ -29,6 +29,12 @@ int message_box(const std::wstring& text, uint32_t style, const char* title, HWN
 
 bool message_box_open() { return g_open_boxes > 0; }
 
+ModalLoop::ModalLoop() { ++g_open_boxes; }
+
+ModalLoop::~ModalLoop() {
+  if (--g_open_boxes == 0 && g_after_boxes) g_after_boxes();
+}
+
 void when_message_boxes_close(void (*hook)()) { g_after_boxes = hook; }
 
 }  // namespace kestrune

@@ -20,9 +20,20 @@ int message_box(const char* text, uint32_t style, const char* title = nullptr, H
 // spell); the title is still the program's own.
 int message_box(const std::wstring& text, uint32_t style, const char* title = nullptr, HWND owner = nullptr);
 
-// Whether one of the program's message boxes is open now: messages that arrive meanwhile
-// run inside its modal loop.
+// Whether one of the program's message boxes is open now, or another modal loop of the
+// program runs (ModalLoop below): messages that arrive meanwhile run inside it.
 bool message_box_open();
+
+// While alive, a modal loop that is not a message box (a system file dialog, a menu being
+// tracked, a drag out of the window) counts as an open box: work that would open a box
+// waits for its end, as it waits for a box's.
+class ModalLoop {
+ public:
+  ModalLoop();
+  ~ModalLoop();
+  ModalLoop(const ModalLoop&) = delete;
+  ModalLoop& operator=(const ModalLoop&) = delete;
+};
 
 // `hook` runs each time the last open message box has closed (on the GUI thread, before
 // message_box returns); work held back while a box was open resumes from there.

@@ -16,8 +16,11 @@ namespace kestrune {
 
 namespace {
 
-// Drags over one of this program's drop targets now (GUI thread only).
+// Drags over one of this program's drop targets now, and when one last said so (GUI thread
+// only).
 int g_drags_over = 0;
+DWORD g_last_drag_news = 0;
+constexpr DWORD kDragSilenceMs = 3000;
 
 FORMATETC global_format(CLIPFORMAT format) {
   return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
@@ -35,7 +38,15 @@ DropTargetObject::DropTargetObject()
 
 DropTargetObject::~DropTargetObject() { drag_ended(); }
 
-bool drag_over_this_program() { return g_drags_over > 0; }
+// A drag holds a mouse button down, and its source keeps telling the target where it is: a
+// drag whose source ended without a leave or a drop (one that died) is over once no button
+// is held and it has said nothing for a while.
+bool drag_over_this_program() {
+  if (g_drags_over <= 0) return false;
+  const bool button_held =
+      ((GetAsyncKeyState(VK_LBUTTON) | GetAsyncKeyState(VK_RBUTTON) | GetAsyncKeyState(VK_MBUTTON)) & 0x8000) != 0;
+  return button_held || GetTickCount() - g_last_drag_news < kDragSilenceMs;
+}
 
 void DropTargetObject::drag_ended() {
   if (!drag_over_) return;
@@ -69,6 +80,7 @@ HRESULT DropTargetObject::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DW
     drag_over_ = true;
     ++g_drags_over;
   }
+  g_last_drag_news = GetTickCount();
   if (helper_) {
     POINT p{pt.x, pt.y};
     helper_->DragEnter(target_window, data, &p, *effect);
@@ -89,6 +101,7 @@ HRESULT DropTargetObject::DragEnter(IDataObject* data, DWORD keys, POINTL pt, DW
 }
 
 HRESULT DropTargetObject::DragOver(DWORD keys, POINTL pt, DWORD* effect) {
+  g_last_drag_news = GetTickCount();
   if (helper_) {
     POINT p{pt.x, pt.y};
     helper_->DragOver(&p, *effect);
