@@ -60,6 +60,7 @@ int in_place_read(void* into, size_t size, void* file) {
   auto* f = static_cast<InPlaceFile*>(file);
   if (f->position < 0 || static_cast<uint64_t>(f->position) > f->size || size > f->size - size_t(f->position))
     return 1;
+  if (size == 0) return 0;  // libheif asks for nothing, with no buffer, for an empty item
   std::memcpy(into, f->data + f->position, size);
   f->position += static_cast<int64_t>(size);
   return 0;
